@@ -1,0 +1,87 @@
+#include "exchange/fields.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+FieldCursor fields_from(std::string_view line, std::size_t offset) {
+  if (offset >= line.size()) return {line.data() + line.size(), line.data() + line.size()};
+  const char* begin = line.data() + offset;
+  const char* stop = line.data() + line.size();
+  const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(stop - begin));
+  return {begin, nul ? static_cast<const char*>(nul) : stop};
+}
+
+static bool is_space(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+static int hex_digit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// Skips white space and an optional sign; false when no digit of `base` follows.
+static bool start_number(FieldCursor& c, int base, bool& negative) {
+  if (!c.ok) return false;
+  while (c.p < c.end && is_space(*c.p)) ++c.p;
+  negative = false;
+  if (c.p < c.end && (*c.p == '+' || *c.p == '-')) negative = (*c.p++ == '-');
+  if (base == 16 && c.end - c.p >= 3 && c.p[0] == '0' && (c.p[1] == 'x' || c.p[1] == 'X') &&
+      hex_digit(c.p[2]) >= 0) {
+    c.p += 2;
+  }
+  const bool digit = c.p < c.end && hex_digit(*c.p) >= 0 && hex_digit(*c.p) < base;
+  c.ok = digit;
+  return digit;
+}
+
+void read_int(FieldCursor& c, int& target) {
+  bool negative;
+  if (!start_number(c, 10, negative)) return;
+  long long magnitude = 0;
+  for (; c.p < c.end && *c.p >= '0' && *c.p <= '9'; ++c.p) {
+    magnitude = magnitude * 10 + (*c.p - '0');
+    if (magnitude > INT_MAX + 1LL) magnitude = INT_MAX + 1LL;
+  }
+  if (negative) {
+    target = static_cast<int>(-magnitude);
+  } else {
+    target = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+  }
+}
+
+void read_hex(FieldCursor& c, int& target) {
+  bool negative;
+  if (!start_number(c, 16, negative)) return;
+  std::uint64_t magnitude = 0;
+  for (int d; c.p < c.end && (d = hex_digit(*c.p)) >= 0; ++c.p) {
+    magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
+    if (magnitude > UINT32_MAX) magnitude = UINT32_MAX;
+  }
+  auto bits = static_cast<std::uint32_t>(magnitude);
+  if (negative) bits = 0u - bits;
+  target = static_cast<int>(bits);
+}
+
+void read_double(FieldCursor& c, double& target) {
+  if (!c.ok) return;
+  while (c.p < c.end && is_space(*c.p)) ++c.p;
+  if (c.p == c.end) {
+    c.ok = false;
+    return;
+  }
+  // No number spells '\n' or '\0', and one of them follows the field text,
+  // so strtod cannot run past the field.
+  char* after = nullptr;
+  const double value = std::strtod(c.p, &after);
+  if (after == c.p || after > c.end) {
+    c.ok = false;
+    return;
+  }
+  c.p = after;
+  target = value;
+}

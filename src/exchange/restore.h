@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdio>
+
+#include "exchange/scan.h"
+
+// Writes the first-seen attributes back, so that the host ends the run with
+// the attributes it started with.
+void IniZokusei(std::FILE* fpw, const ScanState& st);

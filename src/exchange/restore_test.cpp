@@ -1,0 +1,48 @@
+#include "exchange/restore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/capture.h"
+
+namespace {
+
+// The restore block after scanning `input`.
+std::string block_after(const std::string& input) {
+  RunSettings rs;
+  ScanState st;
+  std::string::size_type from = 0;
+  const std::string copy = input;  // keeps a NUL after the last line
+  while (from < copy.size()) {
+    const auto nl = copy.find('\n', from);
+    const auto to = nl == std::string::npos ? copy.size() : nl + 1;
+    captured([&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), rs, st, f); });
+    from = to;
+  }
+  return captured([&](FILE* f) { IniZokusei(f, st); });
+}
+
+TEST(Restore, NothingSeenRestoresTheOpenValues) {
+  EXPECT_EQ(block_after(""), "lg14\nly14\nlt20\nlc20\n");
+}
+
+TEST(Restore, FirstSeenAttributesComeBack) {
+  EXPECT_EQ(block_after("lgA\nly1f\nlt2\nlc3\nlc6\npn4\nlg2\n"),
+            "lga\nly1f\nlt2\nlc3\npn4\n");
+}
+
+TEST(Restore, TextKindOrFreeSize) {
+  EXPECT_EQ(block_after("cn3\ncn5\n"), "cn3\nlg14\nly14\nlt20\nlc20\n");
+  EXPECT_EQ(block_after("cn0 2.5 3 0.5 2\ncn4\n"),
+            "cn0 2.50 3.00 0.50 2\nlg14\nly14\nlt20\nlc20\n");
+  // A text kind above 10 is not one the host can restore.
+  EXPECT_EQ(block_after("cn11\n"), "lg14\nly14\nlt20\nlc20\n");
+}
+
+TEST(Restore, PointKindAboveNineIsNotRestored) {
+  EXPECT_EQ(block_after("pna\n"), "lg14\nly14\nlt20\nlc20\n");
+  EXPECT_EQ(block_after("pn9\n"), "lg14\nly14\nlt20\nlc20\npn9\n");
+}
+
+}  // namespace

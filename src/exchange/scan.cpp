@@ -1,0 +1,172 @@
+#include "exchange/scan.h"
+
+#include "exchange/fields.h"
+#include "exchange/line_reader.h"
+
+namespace {
+
+// A line so long that it alone is over the limit is refused unread.
+constexpr std::size_t kMaxLineLength = (kMaxLines + 1) * std::size_t{254};
+
+char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
+
+void copy_record(std::string_view line, std::FILE* fpw) {
+  std::fwrite(line.data(), 1, line.size(), fpw);
+  // A last line without its line end would swallow the record written next.
+  if (line.back() != '\n') std::fputc('\n', fpw);
+}
+
+// The first record of an attribute decides its restored value; 20 means
+// "not taken yet", so a record holding 20 leaves the field open.
+void remember_first(int current, int& first) {
+  if (first == 20) first = current;
+}
+
+// "lg", "ly", "lt" and "lc"; any other "l" record is only copied.
+void capture_line_attribute(std::string_view line, ScanState& st) {
+  FieldCursor c = fields_from(line, 2);
+  switch (line[1]) {
+    case 'g': read_hex(c, st.GROUP); remember_first(st.GROUP, st.GROUPi); break;
+    case 'y': read_hex(c, st.LAYER); remember_first(st.LAYER, st.LAYERi); break;
+    case 't': read_int(c, st.TYPE); remember_first(st.TYPE, st.TYPEi); break;
+    case 'c': read_int(c, st.COLOR); remember_first(st.COLOR, st.COLORi); break;
+    default: break;
+  }
+}
+
+void capture_point_type(std::string_view line, ScanState& st) {
+  FieldCursor c = fields_from(line, 2);
+  read_hex(c, st.TENS);
+  remember_first(st.TENS, st.TENSi);
+}
+
+void capture_text(std::string_view line, ScanState& st) {
+  const char kind = at(line, 2);
+  if (kind == '"') return;
+  if (kind != '0') {
+    FieldCursor c = fields_from(line, 2);
+    read_int(c, st.MOJIS);
+    remember_first(st.MOJIS, st.MOJISi);
+    return;
+  }
+  st.MOJIS = 0;
+  FieldCursor c = fields_from(line, 3);
+  read_double(c, st.MOJI_W);
+  read_double(c, st.MOJI_H);
+  read_double(c, st.MOJI_D);
+  read_int(c, st.MOJI_C);
+  if (st.MOJISi == 20) {
+    st.MOJISi = 0;
+    st.MOJIWi = st.MOJI_W;
+    st.MOJIHi = st.MOJI_H;
+    st.MOJIDi = st.MOJI_D;
+    st.MOJICi = st.MOJI_C;
+  }
+}
+
+// "hp<n><suffix> x y": the suffix is the fourth character; a second digit
+// there means a point number this program does not use.
+void capture_point(std::string_view line, const RunSettings& rs, ScanState& st) {
+  const char suffix = at(line, 3);
+  if (suffix != ' ' && suffix != '+' && suffix != '/' && suffix != '-') return;
+  FieldCursor number = fields_from(line, 2);
+  read_int(number, st.POINT);
+  const bool kept = st.POINT == 1 || st.POINT == 2;
+  double x = kept ? st.PX[st.POINT] : 0.0;
+  double y = kept ? st.PY[st.POINT] : 0.0;
+  FieldCursor c = fields_from(line, suffix == ' ' ? 3 : 4);
+  read_double(c, x);
+  read_double(c, y);
+  if (kept) {
+    st.PX[st.POINT] = x;
+    st.PY[st.POINT] = y;
+  }
+  if (rs.isTest != 3 || suffix == '+') return;
+  const char* format = suffix == ' '   ? "####  hp%d   %.2f %.2f \n"
+                       : suffix == '/' ? "####  hp%d/  %.2f %.2f \n"
+                                       : "####  hp%d-  %.2f %.2f \n";
+  std::printf(format, st.POINT, x, y);
+}
+
+void capture_line_element(std::string_view line, const RunSettings& rs, ScanState& st,
+                          std::FILE* fpw) {
+  if (rs.isTest != 1) return;
+  FieldCursor c = fields_from(line, 1);
+  read_double(c, st.ILINEx1);
+  read_double(c, st.ILINEy1);
+  read_double(c, st.ILINEx2);
+  read_double(c, st.ILINEy2);
+  std::fprintf(fpw, "#    ILINE(x1y1,x2y2)= %.12f %.12f %.12f %.12f \n", st.ILINEx1, st.ILINEy1,
+               st.ILINEx2, st.ILINEy2);
+}
+
+void trace_line(std::string_view line, unsigned jd_x, unsigned jd_xmax) {
+  std::printf("## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
+  std::fputs("## buf=", stdout);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  if (line.back() != '\n') std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, std::FILE* fpw) {
+  const char second = at(line, 1);
+  switch (line[0]) {
+    case '#':
+      copy_record(line, fpw);
+      break;
+    case ' ':
+      capture_line_element(line, rs, st, fpw);
+      break;
+    case 'l':
+      capture_line_attribute(line, st);
+      copy_record(line, fpw);
+      break;
+    case 'p':
+      if (second == 'n') {
+        capture_point_type(line, st);
+        copy_record(line, fpw);
+      }
+      break;
+    case 'c':
+      if (second == 'n') capture_text(line, st);
+      if (second == 'n' || second == 'c') copy_record(line, fpw);
+      break;
+    case 'h':
+      if (second == 'p') capture_point(line, rs, st);
+      break;
+    case 'b':
+      if (second == 'z') std::fputs("bz\n", fpw);
+      break;
+    default:
+      break;
+  }
+}
+
+ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, ScanState& st,
+                      unsigned jd_xmax) {
+  LineReader in = make_line_reader(fp, kMaxLineLength);
+  std::size_t counted = 0;
+  unsigned jd_x = 0;
+  std::string_view line;
+  while (read_line(in, line)) {
+    counted += pieces_of(line.size());
+    if (counted > kMaxLines) return {ScanEnd::overflow, kMaxLines + 1};
+    if (rs.isTest == 3) trace_line(line, jd_x, jd_xmax);
+    scan_record(line, rs, st, fpw);
+    ++jd_x;
+  }
+  if (in.too_long) return {ScanEnd::overflow, kMaxLines + 1};
+  if (in.error) return {ScanEnd::read_error, static_cast<unsigned>(counted)};
+  return {ScanEnd::complete, static_cast<unsigned>(counted)};
+}
+
+bool count_lines(std::FILE* fp, unsigned& jd_xmax) {
+  LineReader in = make_line_reader(fp, kMaxLineLength);
+  std::size_t counted = 0;
+  std::string_view line;
+  while (counted <= kMaxLines && read_line(in, line)) counted += pieces_of(line.size());
+  if (in.error || std::fseek(fp, 0, SEEK_SET) != 0) return false;
+  jd_xmax = static_cast<unsigned>(in.too_long || counted > kMaxLines ? kMaxLines + 1 : counted);
+  return true;
+}

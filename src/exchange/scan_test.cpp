@@ -1,0 +1,196 @@
+#include "exchange/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/capture.h"
+
+namespace {
+
+struct Scanned {
+  std::string copied;  // what reached the work file
+  std::string traced;  // what reached standard output
+  ScanState st;
+  ScanResult result;
+};
+
+Scanned scan(const std::string& input, int isTest = 0) {
+  RunSettings rs;
+  rs.isTest = isTest;
+  Scanned s;
+  std::FILE* in = std::tmpfile();
+  std::fwrite(input.data(), 1, input.size(), in);
+  std::rewind(in);
+  testing::internal::CaptureStdout();
+  s.copied = captured([&](FILE* out) { s.result = JW_PATTERN(in, out, rs, s.st, 7); });
+  s.traced = testing::internal::GetCapturedStdout();
+  std::fclose(in);
+  return s;
+}
+
+TEST(Scan, CopiesCommentAttributeAndTextRecordsOnly) {
+  const std::string input =
+      "# host comment\n"
+      "lg1\nly2\nlt3\nlc4\nlw7\n"
+      "pn1\npt 1 2\n"
+      "cn1\ncc2\nch 0 0 1 0 \"abc\n"
+      " 0 0 10 10\n"
+      "ci 0 0 5\n"
+      "hp1 0 0\nhq\n"
+      "bz 1 2\nbx\n"
+      "zz\nLC3\nx\n";
+  const Scanned s = scan(input);
+  EXPECT_EQ(s.copied,
+            "# host comment\n"
+            "lg1\nly2\nlt3\nlc4\nlw7\n"
+            "pn1\n"
+            "cn1\ncc2\n"
+            "bz\n");
+  EXPECT_EQ(s.result.end, ScanEnd::complete);
+  EXPECT_EQ(s.result.jd_xmax, 20u);
+  EXPECT_EQ(s.st.COLORi, 4);  // LC3 is not a colour record
+}
+
+TEST(Scan, FirstSeenRule) {
+  struct Case {
+    const char* input;
+    int ScanState::*field;
+    int expected;
+  } cases[] = {
+      {"lc3\nlc6\n", &ScanState::COLORi, 3},
+      {"lc20\nlc6\n", &ScanState::COLORi, 6},
+      {"lc\nlc6\n", &ScanState::COLORi, 1},  // the initial current value
+      {"lcx\n", &ScanState::COLOR, 1},
+      {"lg1f\n", &ScanState::GROUPi, 0x1f},
+      {"ly 0xA\n", &ScanState::LAYERi, 10},
+      {"lt-2\n", &ScanState::TYPEi, -2},
+      {"pnb\n", &ScanState::TENSi, 11},
+      {"lt99999999999\n", &ScanState::TYPEi, 2147483647},
+      {"", &ScanState::COLORi, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(scan(c.input).st.*c.field, c.expected);
+  }
+}
+
+TEST(Scan, TextRecords) {
+  const Scanned free_size = scan("cn0 2.5 3 0.5 2\ncn4\n");
+  EXPECT_EQ(free_size.st.MOJISi, 0);
+  EXPECT_EQ(free_size.st.MOJIWi, 2.5);
+  EXPECT_EQ(free_size.st.MOJIHi, 3.0);
+  EXPECT_EQ(free_size.st.MOJIDi, 0.5);
+  EXPECT_EQ(free_size.st.MOJICi, 2);
+  EXPECT_EQ(free_size.st.MOJIS, 4);
+  EXPECT_EQ(free_size.copied, "cn0 2.5 3 0.5 2\ncn4\n");
+
+  const Scanned kind = scan("cn\"x\ncn3\ncn0 1 1 1 1\n");
+  EXPECT_EQ(kind.st.MOJISi, 3);
+  EXPECT_EQ(kind.st.MOJIWi, -20.0);  // the free size came after the kind
+  EXPECT_EQ(kind.st.MOJI_W, 1.0);
+}
+
+TEST(Scan, ReferencePointForms) {
+  struct Case {
+    const char* input;
+    double x1, y1, x2, y2;
+    const char* traced;  // the level-3 point lines
+  } cases[] = {
+      {"hp1 3 4\n", 3, 4, 0, 0, "####  hp1   3.00 4.00 \n"},
+      {"hp1+ 3 4\n", 3, 4, 0, 0, ""},
+      {"hp1/ 3 4\n", 3, 4, 0, 0, "####  hp1/  3.00 4.00 \n"},
+      {"hp2- 7 8\n", 0, 0, 7, 8, "####  hp2-  7.00 8.00 \n"},
+      {"hp10 5 5\n", 0, 0, 0, 0, ""},
+      {"hp1x 5 5\n", 0, 0, 0, 0, ""},
+      {"hp1 1 2\nhp1 5\n", 5, 2, 0, 0, "####  hp1   1.00 2.00 \n####  hp1   5.00 2.00 \n"},
+      {"hp2 -1.5e1 +2\n", 0, 0, -15, 2, "####  hp2   -15.00 2.00 \n"},
+      // Other numbers are traced but never reach points 1 and 2.
+      {"hp3 9 9\n", 0, 0, 0, 0, "####  hp3   9.00 9.00 \n"},
+      {"hp\t 123 4 5\nhp\t-7 1 2\n", 0, 0, 0, 0,
+       "####  hp123   123.00 4.00 \n####  hp-7-  7.00 1.00 \n"},
+      // A number that does not parse keeps the last one read.
+      {"hp2 1 1\nhpx 6 6\n", 0, 0, 6, 6, "####  hp2   1.00 1.00 \n####  hp2   6.00 6.00 \n"},
+      {"hp1 1 1\nhp- 6 6\n", 6, 6, 0, 0, "####  hp1   1.00 1.00 \n####  hp1   6.00 6.00 \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Scanned s = scan(c.input, 3);
+    EXPECT_EQ(s.st.PX[1], c.x1);
+    EXPECT_EQ(s.st.PY[1], c.y1);
+    EXPECT_EQ(s.st.PX[2], c.x2);
+    EXPECT_EQ(s.st.PY[2], c.y2);
+    EXPECT_EQ(s.copied, "");
+    std::string points;
+    for (std::size_t at = 0; (at = s.traced.find("####", at)) != std::string::npos;) {
+      const auto nl = s.traced.find('\n', at);
+      points += s.traced.substr(at, nl + 1 - at);
+      at = nl;
+    }
+    EXPECT_EQ(points, c.traced);
+  }
+}
+
+TEST(Scan, LevelThreeShowsEveryLineWithItsNumber) {
+  const Scanned s = scan("# a\nzz", 3);
+  EXPECT_EQ(s.traced,
+            "## jd_limit=50000  jd_x=0/7\n## buf=# a\n"
+            "## jd_limit=50000  jd_x=1/7\n## buf=zz\n");
+}
+
+TEST(Scan, LineElementIsTracedAtLevelOne) {
+  const Scanned s = scan(" 1 2 3 4\n lc3\n", 1);
+  EXPECT_EQ(s.copied,
+            "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n"
+            "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n");
+  EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
+}
+
+TEST(Scan, LongLinesAreCopiedWholeButCountedInPieces) {
+  // A tail that looks like a reference point must stay part of its comment.
+  const std::string comment = "#" + std::string(300, 'c') + "hp1 5 5 " + std::string(300, 'c');
+  const Scanned s = scan(comment + "\n");
+  EXPECT_EQ(s.copied, comment + "\n");
+  EXPECT_EQ(s.st.PX[1], 0.0);
+  EXPECT_EQ(s.result.jd_xmax, 3u);  // 611 characters with the line end: 254 + 254 + 103
+
+  const struct {
+    std::size_t before_line_end;
+    unsigned pieces;
+  } lengths[] = {{252, 1}, {253, 1}, {254, 2}, {507, 2}, {508, 3}};
+  for (const auto& l : lengths) {
+    SCOPED_TRACE(l.before_line_end);
+    EXPECT_EQ(scan("#" + std::string(l.before_line_end - 1, 'x') + "\n").result.jd_xmax, l.pieces);
+  }
+}
+
+TEST(Scan, NulBytesAndAMissingLastLineEnd) {
+  const std::string with_nul("# a\0b\n", 6);
+  EXPECT_EQ(scan(with_nul).copied, with_nul);
+  EXPECT_EQ(scan("# last").copied, "# last\n");
+  // A field stops at a NUL, as in a C string; the number after it is not read.
+  EXPECT_EQ(scan(std::string("lc\0 5\n", 6)).st.COLORi, 1);
+}
+
+TEST(Scan, OverflowStopsAtTheLimit) {
+  std::string at_limit;
+  for (unsigned i = 0; i < kMaxLines; ++i) at_limit += "#\n";
+  EXPECT_EQ(scan(at_limit).result.end, ScanEnd::complete);
+  EXPECT_EQ(scan(at_limit).result.jd_xmax, kMaxLines);
+  const Scanned over = scan(at_limit + "#\n");
+  EXPECT_EQ(over.result.end, ScanEnd::overflow);
+  EXPECT_EQ(over.result.jd_xmax, kMaxLines + 1);
+}
+
+TEST(Scan, CountLinesRewindsForTheScan) {
+  std::FILE* in = std::tmpfile();
+  std::fputs("#1\n#2\n#3", in);
+  std::rewind(in);
+  unsigned n = 0;
+  ASSERT_TRUE(count_lines(in, n));
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(std::fgetc(in), '#');
+  std::fclose(in);
+}
+
+}  // namespace
