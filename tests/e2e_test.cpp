@@ -1,0 +1,246 @@
+// The program as the host runs it: a process in a directory holding the
+// exchange file, judged by the files it leaves, its output and its status.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const std::string kTooClose = "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
+const std::string kOverflow =
+    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\n";
+
+// An exchange file as the host writes it, with the stroke from (0, 0) to (100, 0).
+const std::string kHostFile =
+    "# drawn by hand\n"
+    "lg0\nly1\nlt1\nlc5\npn2\n"
+    "cn3\ncn0 2.5 3 0.5 2\ncc1\n"
+    " 0.000000 0.000000 50.000000 20.000000\n"
+    "ci 20.000000 10.000000 5.000000\n"
+    "pt 3 3\n"
+    "ch 10 10 1 0 \"text\n"
+    "lc7\n"
+    "hp1 0.000000 0.000000\n"
+    "hp2 100.000000 0.000000\n";
+const std::string kCopied =
+    "# drawn by hand\n"
+    "lg0\nly1\nlt1\nlc5\npn2\n"
+    "cn3\ncn0 2.5 3 0.5 2\ncc1\n"
+    "lc7\n";
+const std::string kRestored = "cn3\nlg0\nly1\nlt1\nlc5\npn2\n";
+
+// The round stroke of radii 4 and 1 from (0, 0) to (100, 0), drawn blue and
+// in line colour 5, as solids and lines.
+const std::string kRoundStroke =
+    "lc10 #0000ff\n"
+    "sl 4.126315789474 3.998005042684 4.126315789474 -3.998005042684 99.031578947368 "
+    "-0.999501260671 99.031578947368 0.999501260671\n"
+    "sc 4.000000000000 0.000000000000 4.000000000000 1.000000000000 0.000000000000 "
+    "1.539212128491 3.204761050197 5\n"
+    "sc 99.000000000000 0.000000000000 1.000000000000 1.000000000000 0.000000000000 "
+    "4.743973178688 3.078424256982 5\n"
+    "lc5 \n"
+    "ci 4.000000000000 0.000000000000 4.000000000000 88.190358737897 271.809641262103 "
+    "1.000000000000 0.000000000000\n"
+    " 4.126315789474 -3.998005042684 99.031578947368 -0.999501260671\n"
+    "ci 99.000000000000 0.000000000000 1.000000000000 271.809641262103 88.190358737897 "
+    "1.000000000000 0.000000000000\n"
+    " 99.031578947368 0.999501260671 4.126315789474 3.998005042684\n";
+const std::string kCornerTrace =
+    "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
+    "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
+
+std::string lines(unsigned n, const std::string& line) {
+  std::string all;
+  all.reserve(n * line.size());
+  for (unsigned i = 0; i < n; ++i) all += line;
+  return all;
+}
+
+struct Case {
+  const char* name;
+  Files before;
+  std::vector<std::string> args;
+  Files after;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void run_case(const Case& c) {
+  SCOPED_TRACE(c.name);
+  ScratchDir dir;
+  for (const auto& [name, bytes] : c.before) write_file(dir.path / name, bytes);
+  const ProgramRun run = run_program(dir.path, c.args);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(files_in(dir.path), c.after);
+}
+
+TEST(Run, ResultReplacesTheExchangeFile) {
+  const std::string result = kCopied + "# \n" + kRoundStroke + "# \n" + kRestored;
+  const Case cases[] = {
+      {"round stroke", {{"JWC_TEMP.TXT", kHostFile}}, {"-m2", "-l3", "-b255"},
+       {{"JWC_TEMP.TXT", result}}, "", "", 0},
+      {"lower-case name", {{"jwc_temp.txt", kHostFile}}, {"-m2", "/L3", "-B255"},
+       {{"JWC_TEMP.TXT", result}}, "", "", 0},
+      {"arguments without a marker are ignored", {{"JWC_TEMP.TXT", kHostFile}},
+       {"m1", "-m2", "s40", "-l3", "-b255"}, {{"JWC_TEMP.TXT", result}}, "", "", 0},
+      {"unknown option is reported and skipped", {{"JWC_TEMP.TXT", kHostFile}},
+       {"-q", "-m2", "-l3", "-b255"}, {{"JWC_TEMP.TXT", result}}, "", "\n illegal Option.\n", 0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(Run, SquareStrokeWithTheDefaultRadii) {
+  const std::string host = "lc5\nhp1 0 0\nhp2 10 0\n";
+  const std::string stroke =
+      "lc10 #ff8000\n"
+      "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 10.000000000000 "
+      "-1.000000000000 10.000000000000 1.000000000000\n"
+      "lc5 \n"
+      " 0.000000000000 4.000000000000 0.000000000000 -4.000000000000\n"
+      " 0.000000000000 -4.000000000000 10.000000000000 -1.000000000000\n"
+      " 10.000000000000 -1.000000000000 10.000000000000 1.000000000000\n"
+      " 10.000000000000 1.000000000000 0.000000000000 4.000000000000\n";
+  run_case({"square", {{"JWC_TEMP.TXT", host}}, {"-l3", "-r255", "-g128"},
+            {{"JWC_TEMP.TXT", "lc5\n# \n" + stroke + "# \nlg14\nly14\nlt20\nlc5\n"}}, "", "", 0});
+}
+
+TEST(Run, StrokeKindsWithoutAnOutline) {
+  const std::string bare = "# \n# \nlg14\nly14\nlt20\nlc20\n";
+  const Case cases[] = {
+      {"too close", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 8 0\n"}}, {"-m2"},
+       {{"JWC_TEMP.TXT", "# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
+      {"no reference points", {{"JWC_TEMP.TXT", "# x\n"}}, {"-m3"},
+       {{"JWC_TEMP.TXT", "# x\n# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
+      {"mode 0 draws nothing", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}}, {"-m0"},
+       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
+      {"mode 0 is never too close", {{"JWC_TEMP.TXT", ""}}, {"-m-5"},
+       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
+      {"mode 4 draws nothing", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}}, {"-m4"},
+       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
+  const std::string result = kCopied + "# \n" + kRoundStroke + "# \n" + kRestored;
+  const std::string construction =
+      "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
+      "ci 4.000000000000 0.000000000000 4.000000000000\n"
+      "ci 99.000000000000 0.000000000000 1.000000000000\n"
+      "pt 4.126315789474 3.998005042684\npt 4.126315789474 -3.998005042684\n"
+      "pt 99.031578947368 0.999501260671\npt 99.031578947368 -0.999501260671\n";
+  const std::string level1 =
+      "# drawn by hand\nlg0\nly1\nlt1\nlc5\npn2\ncn3\ncn0 2.5 3 0.5 2\ncc1\n"
+      "#    ILINE(x1y1,x2y2)= 0.000000000000 0.000000000000 50.000000000000 20.000000000000 \n"
+      "lc7\n# \n" +
+      construction + kRoundStroke + "##----\n" + kCornerTrace + "# \n" + kRestored;
+  const std::string level2_out =
+      "#### debug #### isTest= 2 \n"
+      "# Tcopy pass  jd_xmax=16\n"
+      "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n"
+      "##---- Mode=2 r0=4.0 r1=1.0 \n" +
+      kCornerTrace;
+  const std::vector<std::string> round = {"-m2", "-l3", "-b255"};
+  auto with = [&](const char* level) {
+    std::vector<std::string> args = round;
+    args.push_back(level);
+    return args;
+  };
+  const Case cases[] = {
+      {"level 1", {{"JWC_TEMP.TXT", kHostFile}}, with("-t1"),
+       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", level1}}, "", "", 0},
+      {"level 2", {{"JWC_TEMP.TXT", kHostFile}}, with("-t2"),
+       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", result}}, level2_out, "", 0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(Run, LevelThreeShowsEveryLineAndPoint) {
+  ScratchDir dir;
+  write_file(dir.path / "JWC_TEMP.TXT", "# a\nhp1/ 1 2\nhp2 3 4\n");
+  const ProgramRun run = run_program(dir.path, {"-t3", "-m0"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "## jd_limit=50000  jd_x=0/3\n## buf=# a\n"
+            "## jd_limit=50000  jd_x=1/3\n## buf=hp1/ 1 2\n####  hp1/  1.00 2.00 \n"
+            "## jd_limit=50000  jd_x=2/3\n## buf=hp2 3 4\n####  hp2   3.00 4.00 \n");
+  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), "# a\nhp1/ 1 2\nhp2 3 4\n");
+  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.$$$"), "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n");
+}
+
+TEST(Run, SizeLimit) {
+  const std::string at_limit = lines(50000, "#\n");
+  const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
+  const Case cases[] = {
+      {"50000 lines are processed, the result arriving whole", {{"JWC_TEMP.TXT", at_limit}},
+       {"-m0"}, {{"JWC_TEMP.TXT", at_limit + "# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
+      {"50001 lines are refused", {{"JWC_TEMP.TXT", at_limit + "#\n"}}, {},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}}, "", "", 1},
+      {"a line of 254 characters counts twice", {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}},
+       {}, {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflow}}, "",
+       "", 1},
+      {"refused at level 3 too", {{"JWC_TEMP.TXT", at_limit + "#\n"}}, {"-t3"},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}}, "", "", 1},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(Run, Failures) {
+  const Case cases[] = {
+      {"no exchange file", {}, {}, {}, "", "Cannot open file: JWC_TEMP.TXT \n", 255},
+      {"an old work file is replaced", {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
+       {"-m0"}, {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+TEST(Run, BothNamesPresentDestroysNothing) {
+  ScratchDir dir;
+  write_file(dir.path / "jwc_temp.txt", "# other\n");
+  write_file(dir.path / "JWC_TEMP.TXT", "# host\n");
+  if (fs::equivalent(dir.path / "jwc_temp.txt", dir.path / "JWC_TEMP.TXT")) {
+    GTEST_SKIP() << "names ignore case here";
+  }
+  EXPECT_EQ(run_program(dir.path, {"-m0"}).status, 0);
+  EXPECT_EQ(files_in(dir.path), (Files{{"jwc_temp.txt", "# other\n"},
+                                       {"JWC_TEMP.TXT", "# host\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
+}
+
+TEST(Run, FailedWriteLeavesTheHostsFile) {
+  ScratchDir dir;
+  write_file(dir.path / "JWC_TEMP.TXT", kHostFile);
+  fs::create_symlink("/dev/full", dir.path / "JWC_TEMP.$$$");
+  const ProgramRun run = run_program(dir.path, {"-m2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Cannot write file: JWC_TEMP.$$$ \n");
+  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), kHostFile);
+  EXPECT_TRUE(fs::is_symlink(dir.path / "JWC_TEMP.$$$"));
+}
+
+TEST(Run, HelpAndVersionTouchNoFile) {
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    ScratchDir dir;
+    write_file(dir.path / "jwc_temp.txt", "# a\n");
+    const ProgramRun run = run_program(dir.path, {arg});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("penstroke"), std::string::npos);
+    EXPECT_EQ(files_in(dir.path), (Files{{"jwc_temp.txt", "# a\n"}}));
+  }
+}
+
+}  // namespace

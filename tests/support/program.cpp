@@ -1,0 +1,81 @@
+#include "support/program.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "penstroke-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+static std::vector<std::string> program_command() {
+  const char* configured = std::getenv("PENSTROKE_PROGRAM");
+  std::istringstream words(configured && *configured ? configured : PENSTROKE_BIN);
+  std::vector<std::string> command;
+  for (std::string w; words >> w;) command.push_back(w);
+  return command;
+}
+
+ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), args.begin(), args.end());
+  const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
+  const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = open("/dev/null", O_RDONLY);
+    if (o < 0 || e < 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> argv;
+    for (std::string& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), read_file(out),
+                 read_file(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+std::map<std::string, std::string> files_in(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    const bool device_link = e.is_symlink() && !fs::is_regular_file(e.path());
+    files[e.path().filename().string()] = device_link ? "" : read_file(e.path());
+  }
+  return files;
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Runs the program under test the way the host does: as a process in a
+// directory of its own. The program is named by the environment variable
+// PENSTROKE_PROGRAM (a command prefix such as "wine /path/penstroke.exe"),
+// or else by the build's own penstroke.
+
+struct ProgramRun {
+  int status;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty directory, removed when the object goes.
+struct ScratchDir {
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::filesystem::path path;
+};
+
+ProgramRun run_program(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Every regular file or link in `dir` with its bytes (a link to a device: "").
+std::map<std::string, std::string> files_in(const std::filesystem::path& dir);
+
+void write_file(const std::filesystem::path& file, const std::string& bytes);
+std::string read_file(const std::filesystem::path& file);
