@@ -236,7 +236,7 @@ TEST(Run, HelpAndVersionTouchNoFile) {
     SCOPED_TRACE(arg);
     ScratchDir dir;
     write_file(dir.path / "jwc_temp.txt", "# a\n");
-    const ProgramRun run = run_program(dir.path, {arg});
+    const ProgramRun run = run_program(dir.path, {"-m2", arg, "-t1"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("penstroke"), std::string::npos);
     EXPECT_EQ(files_in(dir.path), (Files{{"jwc_temp.txt", "# a\n"}}));

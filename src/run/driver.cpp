@@ -95,17 +95,25 @@ int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
   return 0;
 }
 
+// People try these first; they must never touch the exchange file.
+bool answered_help_or_version(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("penstroke " PENSTROKE_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int penstroke_main(int argc, const char* const* argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("penstroke " PENSTROKE_VERSION);
-    return 0;
-  }
+  if (answered_help_or_version(argc, argv)) return 0;
   RunSettings rs;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
