@@ -25,7 +25,7 @@ void remember_first(int current, int& first) {
 // "lg", "ly", "lt" and "lc"; any other "l" record is only copied.
 void capture_line_attribute(std::string_view line, ScanState& st) {
   FieldCursor c = fields_from(line, 2);
-  switch (line[1]) {
+  switch (at(line, 1)) {
     case 'g': read_hex(c, st.GROUP); remember_first(st.GROUP, st.GROUPi); break;
     case 'y': read_hex(c, st.LAYER); remember_first(st.LAYER, st.LAYERi); break;
     case 't': read_int(c, st.TYPE); remember_first(st.TYPE, st.TYPEi); break;

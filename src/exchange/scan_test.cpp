@@ -168,6 +168,7 @@ TEST(Scan, NulBytesAndAMissingLastLineEnd) {
   const std::string with_nul("# a\0b\n", 6);
   EXPECT_EQ(scan(with_nul).copied, with_nul);
   EXPECT_EQ(scan("# last").copied, "# last\n");
+  EXPECT_EQ(scan("l").copied, "l\n");
   // A field stops at a NUL, as in a C string; the number after it is not read.
   EXPECT_EQ(scan(std::string("lc\0 5\n", 6)).st.COLORi, 1);
 }
