@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
 
@@ -39,23 +40,6 @@ const std::string kCopied =
     "lc7\n";
 const std::string kRestored = "cn3\nlg0\nly1\nlt1\nlc5\npn2\n";
 
-// The round stroke of radii 4 and 1 from (0, 0) to (100, 0), drawn blue and
-// in line colour 5, as solids and lines.
-const std::string kRoundStroke =
-    "lc10 #0000ff\n"
-    "sl 4.126315789474 3.998005042684 4.126315789474 -3.998005042684 99.031578947368 "
-    "-0.999501260671 99.031578947368 0.999501260671\n"
-    "sc 4.000000000000 0.000000000000 4.000000000000 1.000000000000 0.000000000000 "
-    "1.539212128491 3.204761050197 5\n"
-    "sc 99.000000000000 0.000000000000 1.000000000000 1.000000000000 0.000000000000 "
-    "4.743973178688 3.078424256982 5\n"
-    "lc5 \n"
-    "ci 4.000000000000 0.000000000000 4.000000000000 88.190358737897 271.809641262103 "
-    "1.000000000000 0.000000000000\n"
-    " 4.126315789474 -3.998005042684 99.031578947368 -0.999501260671\n"
-    "ci 99.000000000000 0.000000000000 1.000000000000 271.809641262103 88.190358737897 "
-    "1.000000000000 0.000000000000\n"
-    " 99.031578947368 0.999501260671 4.126315789474 3.998005042684\n";
 const std::string kCornerTrace =
     "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
     "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
@@ -89,7 +73,7 @@ void run_case(const Case& c) {
 }
 
 TEST(Run, ResultReplacesTheExchangeFile) {
-  const std::string result = kCopied + "# \n" + kRoundStroke + "# \n" + kRestored;
+  const std::string result = kCopied + "# \n" + kRoundStrokeBlue + "# \n" + kRestored;
   const Case cases[] = {
       {"round stroke", {{"JWC_TEMP.TXT", kHostFile}}, {"-m2", "-l3", "-b255"},
        {{"JWC_TEMP.TXT", result}}, "", "", 0},
@@ -105,17 +89,8 @@ TEST(Run, ResultReplacesTheExchangeFile) {
 
 TEST(Run, SquareStrokeWithTheDefaultRadii) {
   const std::string host = "lc5\nhp1 0 0\nhp2 10 0\n";
-  const std::string stroke =
-      "lc10 #ff8000\n"
-      "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 10.000000000000 "
-      "-1.000000000000 10.000000000000 1.000000000000\n"
-      "lc5 \n"
-      " 0.000000000000 4.000000000000 0.000000000000 -4.000000000000\n"
-      " 0.000000000000 -4.000000000000 10.000000000000 -1.000000000000\n"
-      " 10.000000000000 -1.000000000000 10.000000000000 1.000000000000\n"
-      " 10.000000000000 1.000000000000 0.000000000000 4.000000000000\n";
   run_case({"square", {{"JWC_TEMP.TXT", host}}, {"-l3", "-r255", "-g128"},
-            {{"JWC_TEMP.TXT", "lc5\n# \n" + stroke + "# \nlg14\nly14\nlt20\nlc5\n"}}, "", "", 0});
+            {{"JWC_TEMP.TXT", "lc5\n# \n" + kSquareStrokeOrange + "# \nlg14\nly14\nlt20\nlc5\n"}}, "", "", 0});
 }
 
 TEST(Run, StrokeKindsWithoutAnOutline) {
@@ -136,7 +111,7 @@ TEST(Run, StrokeKindsWithoutAnOutline) {
 }
 
 TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
-  const std::string result = kCopied + "# \n" + kRoundStroke + "# \n" + kRestored;
+  const std::string result = kCopied + "# \n" + kRoundStrokeBlue + "# \n" + kRestored;
   const std::string construction =
       "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
       "ci 4.000000000000 0.000000000000 4.000000000000\n"
@@ -147,7 +122,7 @@ TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
       "# drawn by hand\nlg0\nly1\nlt1\nlc5\npn2\ncn3\ncn0 2.5 3 0.5 2\ncc1\n"
       "#    ILINE(x1y1,x2y2)= 0.000000000000 0.000000000000 50.000000000000 20.000000000000 \n"
       "lc7\n# \n" +
-      construction + kRoundStroke + "##----\n" + kCornerTrace + "# \n" + kRestored;
+      construction + kRoundStrokeBlue + "##----\n" + kCornerTrace + "# \n" + kRestored;
   const std::string level2_out =
       "#### debug #### isTest= 2 \n"
       "# Tcopy pass  jd_xmax=16\n"

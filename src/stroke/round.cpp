@@ -11,6 +11,15 @@ struct Circle {
   double x, y, r;
 };
 
+// Where the outer tangents touch circle `c`: the left one, then the right one.
+void touch_points(const Circle& c, double theta, double phi, double& left_x, double& left_y,
+                  double& right_x, double& right_y) {
+  left_x = c.x + c.r * std::cos(theta + phi);
+  left_y = c.y + c.r * std::sin(theta + phi);
+  right_x = c.x + c.r * std::cos(theta - phi);
+  right_y = c.y + c.r * std::sin(theta - phi);
+}
+
 void draw_arc_ends(std::FILE* fpw, const RunSettings& rs, int COLORi, const Circle& c1,
                    const Circle& c2, const Corners& c, double theta, double phi) {
   if (rs.isLineOut > 1) {
@@ -74,19 +83,11 @@ int Pen_Maru(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, doubl
     Kci(fpw, c2.x, c2.y, c2.r);
   }
   Corners c;
-  c.x01 = c1.x + r0 * std::cos(theta + phi);
-  c.y01 = c1.y + r0 * std::sin(theta + phi);
-  c.x02 = c1.x + r0 * std::cos(theta - phi);
-  c.y02 = c1.y + r0 * std::sin(theta - phi);
+  touch_points(c1, theta, phi, c.x01, c.y01, c.x02, c.y02);
+  touch_points(c2, theta, phi, c.x11, c.y11, c.x12, c.y12);
   if (construction) {
     Ten(fpw, c.x01, c.y01);
     Ten(fpw, c.x02, c.y02);
-  }
-  c.x11 = c2.x + r1 * std::cos(theta + phi);
-  c.y11 = c2.y + r1 * std::sin(theta + phi);
-  c.x12 = c2.x + r1 * std::cos(theta - phi);
-  c.y12 = c2.y + r1 * std::sin(theta - phi);
-  if (construction) {
     Ten(fpw, c.x11, c.y11);
     Ten(fpw, c.x12, c.y12);
   }

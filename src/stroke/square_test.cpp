@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/worked_examples.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ std::string square(double x1, double y1, double x2, double y2, double r0, double
 }
 
 TEST(SquareStroke, TaperedQuadrilateralSolidsBeforeLines) {
-  EXPECT_EQ(square(0, 0, 10, 0, 4, 1, 3),
-            "lc10 #ff8000\n"
-            "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 10.000000000000 "
-            "-1.000000000000 10.000000000000 1.000000000000\n"
-            "lc5 \n"
-            " 0.000000000000 4.000000000000 0.000000000000 -4.000000000000\n"
-            " 0.000000000000 -4.000000000000 10.000000000000 -1.000000000000\n"
-            " 10.000000000000 -1.000000000000 10.000000000000 1.000000000000\n"
-            " 10.000000000000 1.000000000000 0.000000000000 4.000000000000\n");
+  EXPECT_EQ(square(0, 0, 10, 0, 4, 1, 3), kSquareStrokeOrange);
 }
 
 TEST(SquareStroke, OutputKindChoosesSolidsOrLines) {
