@@ -246,5 +246,59 @@ class BadInput(unittest.TestCase):
         self.assertIn(b"line 2: pt record needs 2 numbers, found 1", run.stderr)
 
 
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+
+
+class TryTool(unittest.TestCase):
+    """tools/try as the README runs it; PENSTROKE_BUILD_DIR, set by CTest,
+    has it use the build under test rather than a build of its own."""
+
+    def test_example_prints_the_result_and_previews_it_where_called(self):
+        self.assertIn("PENSTROKE_BUILD_DIR", os.environ)
+        with tempfile.TemporaryDirectory() as directory:
+            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--example",
+                                  "-m2", "-l3", "-r200"], cwd=directory, capture_output=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            lines = run.stdout.decode().splitlines()
+            preview = os.path.join(directory, "penstroke-preview.svg")
+            self.assertEqual(lines[-1], "--- preview: " + preview)
+            self.assertIn("lc10 #c80000", lines)
+            self.assertEqual(sum(line.startswith("sc ") for line in lines), 2)
+            # The example's elements are consumed; its reference points are shown.
+            self.assertEqual(os.listdir(directory), ["penstroke-preview.svg"])
+            with open(preview, "rb") as f:
+                svg = f.read()
+            self.assertEqual(svg.count(b"<text"), 2)
+            self.assertEqual(svg.count(b'fill="#c80000"'), 3)
+
+    def test_points_too_close_give_the_message_and_no_stroke(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = os.path.join(directory, "close.svg")
+            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--from", "0,0",
+                                  "--to", "5,0", "-m2", "--out", out], capture_output=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("h# 2点が近すぎます", run.stdout.decode())
+            with open(out, "rb") as f:
+                svg = f.read()
+            self.assertNotIn(b"<path", svg)
+            self.assertEqual(svg.count(b"<text"), 2)
+
+
+class DocsPictures(unittest.TestCase):
+    def test_readme_pictures_are_what_the_tools_make_now(self):
+        docs = os.path.join(REPO, "docs")
+        with tempfile.TemporaryDirectory() as directory:
+            self.assertIn("PENSTROKE_BUILD_DIR", os.environ)
+            subprocess.run(["bash", os.path.join(REPO, "tools", "make-pictures"), directory],
+                           check=True)
+            made = sorted(os.listdir(directory))
+            self.assertEqual(made, sorted(n for n in os.listdir(docs) if n.endswith(".svg")))
+            for name in made:
+                with open(os.path.join(directory, name), "rb") as a, \
+                        open(os.path.join(docs, name), "rb") as b:
+                    self.assertEqual(a.read(), b.read(),
+                                     "docs/%s is stale: run tools/make-pictures" % name)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
