@@ -29,5 +29,7 @@ void include(Bounds& b, const Arc& arc) {
   // Close enough for a view box: the margin around the drawing hides the
   // little an arc may bulge between samples.
   constexpr int kSamples = 64;
-  for (int i = 0; i <= kSamples; ++i) include(b, arc_point(arc, arc.start + arc.sweep * i / kSamples));
+  for (int i = 0; i <= kSamples; ++i) {
+    include(b, arc_point(arc, arc.start + arc.sweep * i / kSamples));
+  }
 }

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "drawing.h"
@@ -74,7 +73,8 @@ int main(int argc, char** argv) {
   }
   Drawing drawing;
   std::string error;
-  if (!read_input(args.input, drawing, error) || !write_output(args.output, svg_of(drawing), error)) {
+  if (!read_input(args.input, drawing, error) ||
+      !write_output(args.output, svg_of(drawing), error)) {
     std::fprintf(stderr, "penstroke-view: %s\n", error.c_str());
     return 1;
   }

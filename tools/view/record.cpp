@@ -1,5 +1,7 @@
 #include "record.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,8 +38,10 @@ bool to_double(std::string_view field, double& value, std::string& error) {
 bool to_int(std::string_view field, int& value, std::string& error) {
   const std::string text(field);
   char* end = nullptr;
+  errno = 0;
   const long parsed = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || end != text.c_str() + text.size() || parsed < -1000000 || parsed > 1000000) {
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || parsed < INT_MIN ||
+      parsed > INT_MAX) {
     error = quoted(field) + " is not a whole number";
     return false;
   }

@@ -96,6 +96,7 @@ TEST(ParseRecord, RefusesMissingExtraAndBrokenFields) {
       {"ci 1 2 inf", "\"inf\" is not a number"},
       {"lc", "lc record has no colour number"},
       {"lcx", "\"x\" is not a whole number"},
+      {"lc99999999999", "\"99999999999\" is not a whole number"},
       {"lc10 #ff80zz", "\"#ff80zz\" is not a colour #rrggbb"},
       {"lc10 #", "\"#\" is not a colour #rrggbb"},
       {"lc10 #-12", "\"#-12\" is not a colour #rrggbb"},

@@ -40,7 +40,8 @@ std::string xy(Point p) { return num(p.x) + " " + num(p.y); }
 // SVG arcs are ambiguous at half a turn and cannot close a full one, so an
 // arc goes in quarter turns at most, each ending exactly on the ellipse.
 std::string arc_path(const Arc& arc) {
-  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(arc.sweep) / (kPi / 2) - 1e-9)));
+  const double quarters = std::ceil(std::fabs(arc.sweep) / (kPi / 2) - 1e-9);
+  const int pieces = std::max(1, static_cast<int>(quarters));
   const std::string shape = num(std::fabs(arc.r)) + " " + num(std::fabs(arc.r * arc.flat)) + " " +
                             num(arc.tilt * 180 / kPi) + " 0 " + (turns_left(arc) ? "1 " : "0 ");
   std::string d = "M " + xy(arc_point(arc, arc.start));
@@ -60,7 +61,8 @@ std::string solid(const std::string& d, std::uint32_t rgb) {
   // An outline of the fill's own colour closes the hairline seams that
   // anti-aliasing leaves where two solids meet.
   return "<path d=\"" + d + "\" fill=\"" + hex(rgb) + "\" stroke=\"" + hex(rgb) +
-         "\" stroke-width=\"0.5\" stroke-linejoin=\"round\" vector-effect=\"non-scaling-stroke\"/>\n";
+         "\" stroke-width=\"0.5\" stroke-linejoin=\"round\" "
+         "vector-effect=\"non-scaling-stroke\"/>\n";
 }
 
 std::string outline(const std::string& d, std::uint32_t rgb) {
