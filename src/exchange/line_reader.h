@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // Hands out the lines of a stream whole, line end included, without copying
 // them: a line stays valid until the next call. Every line handed out is
@@ -11,7 +11,9 @@
 struct LineReader {
   std::FILE* file;
   std::size_t max_line;  // a longer line is not read: read_line reports too_long
-  std::vector<char> buf = std::vector<char>(64 * 1024);
+  // Not zero-filled: a run only ever looks at the bytes read into it.
+  std::unique_ptr<char[]> buf;
+  std::size_t size = 0;      // bytes allocated in `buf`
   std::size_t begin = 0;     // first unread byte
   std::size_t end = 0;       // one past the last byte read from the file
   std::size_t searched = 0;  // bytes after `begin` known to hold no '\n'
