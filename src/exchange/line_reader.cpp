@@ -40,24 +40,16 @@ static void fill(LineReader& r) {
   }
 }
 
-bool read_line(LineReader& r, std::string_view& line) {
+bool read_line_refilling(LineReader& r, std::string_view& line) {
   for (;;) {
-    const char* from = r.buf.get() + r.begin;
+    if (take_buffered_line(r, line)) return true;
     const std::size_t unread = r.end - r.begin;
-    const void* nl = std::memchr(from + r.searched, '\n', unread - r.searched);
-    if (nl) {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
-      if (length > r.max_line) break;
-      line = std::string_view(from, length);
-      r.begin += length;
-      r.searched = 0;
-      return true;
-    }
-    r.searched = unread;
+    // Also a line end found beyond the limit.
     if (unread > r.max_line) break;
+    r.searched = unread;
     if (r.eof) {
       if (unread == 0) return false;
-      line = std::string_view(from, unread);
+      line = std::string_view(r.buf.get() + r.begin, unread);
       r.begin = r.end;
       r.searched = 0;
       return true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -24,9 +25,28 @@ struct LineReader {
 
 LineReader make_line_reader(std::FILE* file, std::size_t max_line);
 
+// Takes the next line when it is whole in the buffer already (nearly every
+// line); false when more must be read first or the line is too long.
+inline bool take_buffered_line(LineReader& r, std::string_view& line) {
+  const char* from = r.buf.get() + r.begin;
+  const void* nl = std::memchr(from + r.searched, '\n', r.end - r.begin - r.searched);
+  if (!nl) return false;
+  const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
+  if (length > r.max_line) return false;
+  line = std::string_view(from, length);
+  r.begin += length;
+  r.searched = 0;
+  return true;
+}
+
+// read_line once the buffer holds no whole line: reads on from the file.
+bool read_line_refilling(LineReader& r, std::string_view& line);
+
 // False at end of input, on a read error (`error`) or on a line longer than
-// `max_line` (`too_long`).
-bool read_line(LineReader& r, std::string_view& line);
+// `max_line` (`too_long`). Inline, as it runs once for every line.
+inline bool read_line(LineReader& r, std::string_view& line) {
+  return take_buffered_line(r, line) || read_line_refilling(r, line);
+}
 
 // The number of reads of at most 254 characters that a line of `length`
 // characters (line end included) takes: the unit of the host's size limit.
