@@ -44,7 +44,7 @@ bool read_line_refilling(LineReader& r, std::string_view& line) {
   for (;;) {
     if (take_buffered_line(r, line)) return true;
     const std::size_t unread = r.end - r.begin;
-    // Also a line end found beyond the limit.
+    // Also the case of a line end found, but beyond the limit.
     if (unread > r.max_line) break;
     r.searched = unread;
     if (r.eof) {

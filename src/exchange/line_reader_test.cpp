@@ -30,8 +30,8 @@ Read read_all(const std::string& input, std::size_t max_line) {
 }
 
 TEST(LineReader, LinesAcrossAndBeyondTheReadChunkComeWhole) {
-  // Lines of every length from 1 to 700 pass the 64 KiB chunk boundaries at
-  // all offsets; the long ones need the buffer to grow twice.
+  // Lines of every length from 1 to 700 cross the 64 KiB chunk boundaries;
+  // the two long ones need the buffer to grow.
   std::vector<std::string> expected;
   for (std::size_t n = 1; n <= 700; ++n) expected.push_back(std::string(n - 1, 'a' + n % 26) + "\n");
   expected.push_back("#" + std::string(200000, 'x') + "\n");
