@@ -1,23 +1,34 @@
 #include "exchange/line_reader.h"
 
 #include <cstring>
+#include <utility>
+
+constexpr std::size_t kChunk = 64 * 1024;
 
 LineReader make_line_reader(std::FILE* file, std::size_t max_line) {
-  LineReader r{file, max_line};
+  LineReader r{file, max_line, std::unique_ptr<char[]>(new char[kChunk]), kChunk};
   r.buf[0] = '\0';
   return r;
+}
+
+// Doubles the buffer for a line longer than it, keeping what was read.
+static void grow(LineReader& r) {
+  std::unique_ptr<char[]> bigger(new char[r.size * 2]);
+  std::memcpy(bigger.get(), r.buf.get(), r.end);
+  r.buf = std::move(bigger);
+  r.size *= 2;
 }
 
 // Moves the unread bytes to the front and reads more behind them, keeping
 // one byte spare for the terminating NUL.
 static void fill(LineReader& r) {
   if (r.begin > 0) {
-    std::memmove(r.buf.data(), r.buf.data() + r.begin, r.end - r.begin);
+    std::memmove(r.buf.get(), r.buf.get() + r.begin, r.end - r.begin);
     r.end -= r.begin;
     r.begin = 0;
   }
-  if (r.end + 1 >= r.buf.size()) r.buf.resize(r.buf.size() * 2);
-  const std::size_t n = std::fread(r.buf.data() + r.end, 1, r.buf.size() - r.end - 1, r.file);
+  if (r.end + 1 >= r.size) grow(r);
+  const std::size_t n = std::fread(r.buf.get() + r.end, 1, r.size - r.end - 1, r.file);
   r.end += n;
   r.buf[r.end] = '\0';
   if (n == 0) {
@@ -29,24 +40,16 @@ static void fill(LineReader& r) {
   }
 }
 
-bool read_line(LineReader& r, std::string_view& line) {
+bool read_line_refilling(LineReader& r, std::string_view& line) {
   for (;;) {
-    const char* from = r.buf.data() + r.begin;
+    if (take_buffered_line(r, line)) return true;
     const std::size_t unread = r.end - r.begin;
-    const void* nl = std::memchr(from + r.searched, '\n', unread - r.searched);
-    if (nl) {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(nl) - from) + 1;
-      if (length > r.max_line) break;
-      line = std::string_view(from, length);
-      r.begin += length;
-      r.searched = 0;
-      return true;
-    }
-    r.searched = unread;
+    // Also the case of a line end found, but beyond the limit.
     if (unread > r.max_line) break;
+    r.searched = unread;
     if (r.eof) {
       if (unread == 0) return false;
-      line = std::string_view(from, unread);
+      line = std::string_view(r.buf.get() + r.begin, unread);
       r.begin = r.end;
       r.searched = 0;
       return true;

@@ -88,9 +88,8 @@ void capture_point(std::string_view line, const RunSettings& rs, ScanState& st) 
   std::printf(format, st.POINT, x, y);
 }
 
-void capture_line_element(std::string_view line, const RunSettings& rs, ScanState& st,
-                          std::FILE* fpw) {
-  if (rs.isTest != 1) return;
+// Only the level-1 trace record reads a line element.
+void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
   FieldCursor c = fields_from(line, 1);
   read_double(c, st.ILINEx1);
   read_double(c, st.ILINEy1);
@@ -110,13 +109,15 @@ void trace_line(std::string_view line, unsigned jd_x, unsigned jd_xmax) {
 }  // namespace
 
 void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, std::FILE* fpw) {
+  // Most records are line elements: they leave before any other work.
+  if (line[0] == ' ') {
+    if (rs.isTest == 1) trace_line_element(line, st, fpw);
+    return;
+  }
   const char second = at(line, 1);
   switch (line[0]) {
     case '#':
       copy_record(line, fpw);
-      break;
-    case ' ':
-      capture_line_element(line, rs, st, fpw);
       break;
     case 'l':
       capture_line_attribute(line, st);

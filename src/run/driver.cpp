@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kWorkFileBuffer = 64 * 1024;
+
 // The host shows these in its own code page (932); spelled as bytes so that
 // the encoding of this source file does not matter.
 constexpr const char* kOverflowRecord =
@@ -132,6 +134,8 @@ int penstroke_main(int argc, const char* const* argv) {
     report_open_failure(kWorkFile);
     return -1;
   }
+  // A few large writes rather than one per few kilobytes of copied records.
+  std::setvbuf(fpw, nullptr, _IOFBF, kWorkFileBuffer);
   const int status = write_result(fp, fpw, rs);
   if (status != 0 || rs.isTest != 0) return status;
   if (!replace_exchange_file()) {

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes an exchange file of exactly N lines with the host's usual mix of
+records, the same bytes for the same seed on every machine."""
+
+import argparse
+
+MASK = (1 << 64) - 1
+
+
+class SplitMix64:
+    """A generator of our own, so the files do not depend on Python's."""
+
+    def __init__(self, seed):
+        self.state = seed & MASK
+
+    def next(self):
+        self.state = (self.state + 0x9E3779B97F4A7C15) & MASK
+        z = self.state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & MASK
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & MASK
+        return z ^ (z >> 31)
+
+    def below(self, n):
+        return self.next() % n
+
+    def uniform(self, lo, hi):
+        return lo + (hi - lo) * (self.next() >> 11) / float(1 << 53)
+
+
+def coord(rng):
+    # The host writes whatever precision the drawing has: mostly a few
+    # decimals, sometimes its full twelve.
+    digits = (3, 3, 3, 6, 12)[rng.below(5)]
+    return "%.*f" % (digits, rng.uniform(-5000.0, 5000.0))
+
+
+def line_element(rng):
+    return " %s %s %s %s" % (coord(rng), coord(rng), coord(rng), coord(rng))
+
+
+def circle(rng):
+    x, y, r = coord(rng), coord(rng), "%.3f" % rng.uniform(0.5, 400.0)
+    if rng.below(3):
+        return "ci %s %s %s" % (x, y, r)
+    # An arc: start and end angle, flattening, tilt.
+    return "ci %s %s %s %.3f %.3f %.3f %.3f" % (
+        x, y, r, rng.uniform(0, 360), rng.uniform(0, 360), rng.uniform(0.2, 1.0), rng.uniform(0, 90))
+
+
+def point(rng):
+    return "pt %s %s" % (coord(rng), coord(rng))
+
+
+def attribute(rng):
+    kind = rng.below(5)
+    if kind == 0:
+        return "lg%x" % rng.below(16)
+    if kind == 1:
+        return "ly%x" % rng.below(16)
+    if kind == 2:
+        return "lt%d" % (1 + rng.below(9))
+    if kind == 3:
+        return "lc%d" % (1 + rng.below(9))
+    return "pn%d" % (1 + rng.below(9))
+
+
+WORDS = ("plan", "section A-A", "detail 3", "north", "wall", "door", "window", "stair", "level 2")
+
+
+def text_block(rng):
+    # A text kind, then one to three strings placed in it.
+    if rng.below(4):
+        head = "cn%d" % (1 + rng.below(9))
+    else:
+        head = "cn0 %.1f %.1f %.1f %d" % (rng.uniform(1, 5), rng.uniform(1, 5), rng.uniform(0, 1), 1 + rng.below(9))
+    lines = [head]
+    for _ in range(1 + rng.below(3)):
+        lines.append('ch %s %s %.6f %.6f "%s' % (
+            coord(rng), coord(rng), rng.uniform(-1, 1), rng.uniform(-1, 1), WORDS[rng.below(len(WORDS))]))
+    return lines
+
+
+def comment(rng):
+    return "# %s %d" % (WORDS[rng.below(len(WORDS))], rng.below(1000))
+
+
+def body(rng):
+    """Records of the drawing, as an endless stream."""
+    while True:
+        roll = rng.below(100)
+        if roll < 82:
+            yield line_element(rng)
+        elif roll < 88:
+            yield circle(rng)
+        elif roll < 92:
+            yield point(rng)
+        elif roll < 96:
+            yield attribute(rng)
+        elif roll < 97:
+            yield comment(rng)
+        else:
+            yield from text_block(rng)
+
+
+def exchange_file(lines, seed):
+    rng = SplitMix64(seed)
+    head = ["# exchange file written by the CAD program", "lg0", "ly1", "lt1", "lc2", "pn1", "cn3",
+            "cn0 2.5 3 0.5 2"]
+    tail = ["hp1 %s %s" % (coord(rng), coord(rng)), "hp2 %s %s" % (coord(rng), coord(rng))]
+    out = list(head)
+    records = body(rng)
+    while len(out) < lines - len(tail):
+        out.append(next(records))
+    del out[lines - len(tail):]
+    return out + tail
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--lines", type=int, required=True)
+    ap.add_argument("--seed", type=int, default=8)
+    ap.add_argument("--out", required=True)
+    args = ap.parse_args()
+    if args.lines < 10 or args.lines > 50000:
+        ap.error("--lines must be between 10 and 50000")
+    with open(args.out, "w", newline="\n") as f:
+        f.write("\n".join(exchange_file(args.lines, args.seed)) + "\n")
+
+
+if __name__ == "__main__":
+    main()

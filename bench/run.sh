@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# A full penstroke run against cp of the same exchange file, side by side:
+# median wall time (hyperfine), peak memory (GNU time) and instructions per
+# input line (callgrind), at 1 000, 10 000 and 50 000 lines. A benchmark,
+# not a test: it reports figures and asserts nothing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+sizes=(1000 10000 50000)
+seed=${SEED:-8}
+
+install_missing() {
+  local missing=()
+  command -v hyperfine >/dev/null || missing+=(hyperfine)
+  [[ -x /usr/bin/time ]] || missing+=(time)
+  command -v valgrind >/dev/null || missing+=(valgrind)
+  command -v python3 >/dev/null || missing+=(python3)
+  command -v cmake >/dev/null || missing+=(cmake)
+  command -v g++ >/dev/null || missing+=(g++)
+  ((${#missing[@]})) || return 0
+  echo "installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# The Release configuration of the default preset, without the test suite.
+build_program() {
+  (cd "$root" && cmake --preset default -B build/bench -DBUILD_TESTING=OFF >/dev/null &&
+    cmake --build build/bench --target penstroke >/dev/null)
+}
+
+# Peak resident set in KiB: the median of five runs.
+peak_kib() {
+  local input=$1
+  shift
+  for _ in 1 2 3 4 5; do
+    cp "$input" JWC_TEMP.TXT
+    rm -f copy.TXT
+    /usr/bin/time -f %M -o "$scratch/rss" "$@" >/dev/null
+    cat "$scratch/rss"
+  done | sort -n | sed -n 3p
+}
+
+instructions() {
+  cp "$1" JWC_TEMP.TXT
+  valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.out" "$bin" >/dev/null 2>&1
+  sed -n 's/^summary: *//p' "$scratch/callgrind.out"
+}
+
+install_missing
+build_program
+bin=$root/build/bench/penstroke
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/data" "$scratch/run"
+cd "$scratch/run"
+
+for n in "${sizes[@]}"; do
+  input=$scratch/data/JWC_$n.TXT
+  python3 "$root/bench/gen_exchange.py" --lines "$n" --seed "$seed" --out "$input"
+  cp "$input" JWC_TEMP.TXT
+  "$bin" >/dev/null || { echo "penstroke failed on $n lines" >&2; exit 1; }
+  # Every timed run starts from a fresh copy of the host's file, and cp
+  # always writes a new file, as penstroke does.
+  hyperfine -N --style none --warmup 20 --min-runs 300 --export-json "$scratch/time_$n.json" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin'" \
+    --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
+    "cp JWC_TEMP.TXT copy.TXT" >/dev/null
+  echo "$n $(stat -c %s "$input") $(peak_kib "$input" "$bin") \
+$(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT) $(instructions "$input")" >>"$scratch/figures"
+done
+
+python3 - "$scratch" "$(nproc)" <<'EOF'
+import json, sys
+scratch, cores = sys.argv[1], sys.argv[2]
+rows = [line.split() for line in open(scratch + "/figures")]
+print("cores (nproc): %s" % cores)
+print("%7s %9s %11s %8s %7s %11s %8s %8s" % (
+    "lines", "bytes", "penstroke", "cp", "ratio", "peak KiB", "cp KiB", "instr/ln"))
+ratio_at = {}
+for n, size, rss, rss_cp, ir in rows:
+    times = {r["command"]: r["median"] for r in json.load(open("%s/time_%s.json" % (scratch, n)))["results"]}
+    ratio = times["penstroke"] / times["cp"]
+    ratio_at[int(n)] = (ratio, times["penstroke"], times["cp"])
+    print("%7s %9s %8.3f ms %5.3f ms %7.2f %11s %8s %8.1f" % (
+        n, size, times["penstroke"] * 1e3, times["cp"] * 1e3, ratio, rss, rss_cp, int(ir) / int(n)))
+by_n = {int(r[0]): int(r[4]) for r in rows}
+print("extra peak memory at 50000 lines: %.2f MiB" % ((int(rows[-1][2]) - int(rows[-1][3])) / 1024))
+print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1f" % (
+    100 * (by_n[50000] / 50000 / (by_n[10000] / 10000) - 1), (by_n[50000] - by_n[10000]) / 40000))
+ratio, p, c = ratio_at[50000]
+print("ratio penstroke / cp at 50000 lines: %.2f (median %.3f ms against %.3f ms)" % (ratio, p * 1e3, c * 1e3))
+EOF
