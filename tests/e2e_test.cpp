@@ -61,17 +61,27 @@ struct Case {
   int status;
 };
 
+Files native(const Files& files) {
+  Files native_files;
+  for (const auto& [name, text] : files) native_files[name] = native_text(text);
+  return native_files;
+}
+
+// Fixtures and expectations are written with "\n"; on disk and on the
+// standard streams they take the line ends of the build under test, the
+// host's input included.
 void run_case(const Case& c) {
   SCOPED_TRACE(c.name);
   ScratchDir dir;
-  for (const auto& [name, bytes] : c.before) write_file(dir.path / name, bytes);
+  for (const auto& [name, text] : c.before) write_file(dir.path / name, native_text(text));
   const ProgramRun run = run_program(dir.path, c.args);
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, c.err);
-  EXPECT_EQ(files_in(dir.path), c.after);
+  EXPECT_EQ(run.out, native_text(c.out));
+  EXPECT_EQ(run.err, native_text(c.err));
+  EXPECT_EQ(files_in(dir.path), native(c.after));
 }
 
+// The work file is renamed over the host's existing file.
 TEST(Run, ResultReplacesTheExchangeFile) {
   const std::string result = kCopied + "# \n" + kRoundStrokeBlue + "# \n" + kRestored;
   const Case cases[] = {
@@ -89,8 +99,43 @@ TEST(Run, ResultReplacesTheExchangeFile) {
 
 TEST(Run, SquareStrokeWithTheDefaultRadii) {
   const std::string host = "lc5\nhp1 0 0\nhp2 10 0\n";
-  run_case({"square", {{"JWC_TEMP.TXT", host}}, {"-l3", "-r255", "-g128"},
-            {{"JWC_TEMP.TXT", "lc5\n# \n" + kSquareStrokeOrange + "# \nlg14\nly14\nlt20\nlc5\n"}}, "", "", 0});
+  const std::string drawn = "# \n" + kSquareStrokeOrange + "# \nlg14\nly14\nlt20\nlc5\n";
+  const Case cases[] = {
+      {"square", {{"JWC_TEMP.TXT", host}}, {"-l3", "-r255", "-g128"},
+       {{"JWC_TEMP.TXT", "lc5\n" + drawn}}, "", "", 0},
+      // Copied lines come back as they were; the program's own records end
+      // as the build's text files do.
+      {"host's CR LF lines", {{"JWC_TEMP.TXT", "lc5\r\nhp1 0 0\r\nhp2 10 0\r\n"}},
+       {"-l3", "-r255", "-g128"}, {{"JWC_TEMP.TXT", "lc5\r\n" + drawn}}, "", "", 0},
+  };
+  for (const Case& c : cases) run_case(c);
+}
+
+// Under another case of its name the host's file is found on Windows, where
+// names ignore case; elsewhere only "jwc_temp.txt" is looked for, and the run
+// fails as it does without an exchange file. The listing shows the exact name.
+TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
+  const std::string result = "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n";
+  for (const char* name : {"jwc_temp.txt", "Jwc_Temp.TXT", "JWC_TEMP.txt", "jwc_temp.TXT"}) {
+    const bool found = names_ignore_case() || std::string(name) == "jwc_temp.txt";
+    const std::string err = found ? "" : "Cannot open file: JWC_TEMP.TXT \n";
+    const int status = found ? 0 : 255;
+    run_case({name, {{name, "# a\n"}}, {"-m0"},
+              found ? Files{{"JWC_TEMP.TXT", result}} : Files{{name, "# a\n"}}, "", err, status});
+    // Traced runs leave the host's file unreplaced, but under its canonical name.
+    run_case({name, {{name, "# a\n"}}, {"-m0", "-t1"},
+              found ? Files{{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", result}}
+                    : Files{{name, "# a\n"}},
+              "", err, status});
+  }
+}
+
+// Windows reads a text file only up to a Ctrl-Z, the end mark of old DOS
+// files; elsewhere the line holding it is just no record.
+TEST(Run, CtrlZInTheExchangeFile) {
+  const std::string copied = ctrl_z_ends_text_files() ? "# a\n" : "# a\n# c\n";
+  run_case({"ctrl-z", {{"JWC_TEMP.TXT", "# a\n\x1a# b\n# c\n"}}, {"-m0"},
+            {{"JWC_TEMP.TXT", copied + "# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0});
 }
 
 TEST(Run, StrokeKindsWithoutAnOutline) {
@@ -145,16 +190,13 @@ TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
 }
 
 TEST(Run, LevelThreeShowsEveryLineAndPoint) {
-  ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", "# a\nhp1/ 1 2\nhp2 3 4\n");
-  const ProgramRun run = run_program(dir.path, {"-t3", "-m0"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
+  const std::string host = "# a\nhp1/ 1 2\nhp2 3 4\n";
+  run_case({"level 3", {{"JWC_TEMP.TXT", host}}, {"-t3", "-m0"},
+            {{"JWC_TEMP.TXT", host}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
             "## jd_limit=50000  jd_x=0/3\n## buf=# a\n"
             "## jd_limit=50000  jd_x=1/3\n## buf=hp1/ 1 2\n####  hp1/  1.00 2.00 \n"
-            "## jd_limit=50000  jd_x=2/3\n## buf=hp2 3 4\n####  hp2   3.00 4.00 \n");
-  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), "# a\nhp1/ 1 2\nhp2 3 4\n");
-  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.$$$"), "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n");
+            "## jd_limit=50000  jd_x=2/3\n## buf=hp2 3 4\n####  hp2   3.00 4.00 \n",
+            "", 0});
 }
 
 TEST(Run, SizeLimit) {
@@ -176,6 +218,8 @@ TEST(Run, SizeLimit) {
 
 TEST(Run, Failures) {
   const Case cases[] = {
+      // -1 ends a POSIX process with status 255; on Windows it is the exit
+      // code 0xFFFFFFFF (-1 to the host), which Wine passes on as 255.
       {"no exchange file", {}, {}, {}, "", "Cannot open file: JWC_TEMP.TXT \n", 255},
       {"an old work file is replaced", {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
        {"-m0"}, {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
@@ -185,24 +229,25 @@ TEST(Run, Failures) {
 
 TEST(Run, BothNamesPresentDestroysNothing) {
   ScratchDir dir;
-  write_file(dir.path / "jwc_temp.txt", "# other\n");
-  write_file(dir.path / "JWC_TEMP.TXT", "# host\n");
+  write_file(dir.path / "jwc_temp.txt", native_text("# other\n"));
+  write_file(dir.path / "JWC_TEMP.TXT", native_text("# host\n"));
   if (fs::equivalent(dir.path / "jwc_temp.txt", dir.path / "JWC_TEMP.TXT")) {
     GTEST_SKIP() << "names ignore case here";
   }
   EXPECT_EQ(run_program(dir.path, {"-m0"}).status, 0);
-  EXPECT_EQ(files_in(dir.path), (Files{{"jwc_temp.txt", "# other\n"},
-                                       {"JWC_TEMP.TXT", "# host\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
+  EXPECT_EQ(files_in(dir.path),
+            native({{"jwc_temp.txt", "# other\n"},
+                    {"JWC_TEMP.TXT", "# host\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
 }
 
 TEST(Run, FailedWriteLeavesTheHostsFile) {
   ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", kHostFile);
+  write_file(dir.path / "JWC_TEMP.TXT", native_text(kHostFile));
   fs::create_symlink("/dev/full", dir.path / "JWC_TEMP.$$$");
   const ProgramRun run = run_program(dir.path, {"-m2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Cannot write file: JWC_TEMP.$$$ \n");
-  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), kHostFile);
+  EXPECT_EQ(run.err, native_text("Cannot write file: JWC_TEMP.$$$ \n"));
+  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), native_text(kHostFile));
   EXPECT_TRUE(fs::is_symlink(dir.path / "JWC_TEMP.$$$"));
 }
 
@@ -210,11 +255,11 @@ TEST(Run, HelpAndVersionTouchNoFile) {
   for (const char* arg : {"--help", "--version"}) {
     SCOPED_TRACE(arg);
     ScratchDir dir;
-    write_file(dir.path / "jwc_temp.txt", "# a\n");
+    write_file(dir.path / "jwc_temp.txt", native_text("# a\n"));
     const ProgramRun run = run_program(dir.path, {"-m2", arg, "-t1"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("penstroke"), std::string::npos);
-    EXPECT_EQ(files_in(dir.path), (Files{{"jwc_temp.txt", "# a\n"}}));
+    EXPECT_EQ(files_in(dir.path), native({{"jwc_temp.txt", "# a\n"}}));
   }
 }
 

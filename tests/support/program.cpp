@@ -30,6 +30,31 @@ static std::vector<std::string> program_command() {
   return command;
 }
 
+bool testing_windows_build() {
+  static const bool windows = [] {
+    const std::vector<std::string> command = program_command();
+    if (command.empty()) return false;
+    const std::string& name = command.back();
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".exe") == 0;
+  }();
+  return windows;
+}
+
+std::string native_text(const std::string& text) {
+  if (!testing_windows_build()) return text;
+  std::string native;
+  native.reserve(text.size() + text.size() / 8);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) native += '\r';
+    native += text[i];
+  }
+  return native;
+}
+
+bool names_ignore_case() { return testing_windows_build(); }
+
+bool ctrl_z_ends_text_files() { return testing_windows_build(); }
+
 ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), args.begin(), args.end());

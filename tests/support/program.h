@@ -27,6 +27,21 @@ struct ScratchDir {
 
 ProgramRun run_program(const std::filesystem::path& dir, const std::vector<std::string>& args);
 
+// What the build under test does differently, stated once for every case.
+// A program whose command ends in ".exe" is the Windows build (under Wine).
+bool testing_windows_build();
+
+// `text` with every bare "\n" as the build's text files and standard streams
+// end their lines: "\r\n" on Windows, where text mode writes CR LF.
+std::string native_text(const std::string& text);
+
+// Whether the program finds the exchange file under any mix of case: Windows
+// names ignore case, other file systems only know the exact names.
+bool names_ignore_case();
+
+// Whether reading a text file stops at a Ctrl-Z, as Windows text mode does.
+bool ctrl_z_ends_text_files();
+
 // Every regular file or link in `dir` with its bytes (a link to a device: "").
 std::map<std::string, std::string> files_in(const std::filesystem::path& dir);
 

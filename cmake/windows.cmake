@@ -1,0 +1,37 @@
+# penstroke.exe, cross-built from this source tree as a build of its own, and
+# Wine to run it: the end-to-end suite (tests/) is registered a second time
+# with this .exe as the program under test.
+include(ExternalProject)
+
+set(PENSTROKE_EXE_DIR ${CMAKE_BINARY_DIR}/exe)
+set(PENSTROKE_EXE ${PENSTROKE_EXE_DIR}/penstroke.exe)
+ExternalProject_Add(penstroke_exe
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${PENSTROKE_EXE_DIR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DBUILD_TESTING=OFF
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${PENSTROKE_EXE}
+)
+
+# Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
+# 32-bit one when that is installed.
+find_program(PENSTROKE_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+
+# A prefix of our own in the build tree (.ci/run stops its wineserver), made once by the first test: making
+# it takes tens of seconds, a run in it a fraction of one. Wine's messages
+# would mix with the program's standard error, and its menu entries have no
+# place in the user's home.
+set(PENSTROKE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(PENSTROKE_WINE_ENV
+  WINEPREFIX=${PENSTROKE_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d)
+add_test(NAME wine_prefix
+  COMMAND ${CMAKE_COMMAND} -E env ${PENSTROKE_WINE_ENV} ${PENSTROKE_WINE} wineboot --init)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS windows)
+
+# The suite's program under test: one command line, environment included.
+list(JOIN PENSTROKE_WINE_ENV " " wine_env)
+set(PENSTROKE_WINDOWS_PROGRAM "env ${wine_env} ${PENSTROKE_WINE} ${PENSTROKE_EXE}")
