@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +48,37 @@ std::string lines(unsigned n, const std::string& line) {
 
 bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime reads its options and memory map at start-up, and a
+// failed read there turns on its leak check, which cannot run under a
+// tracer. So sanitized builds fail only the calls on the run's own files.
+constexpr bool kEveryCall = false;
+#else
+constexpr bool kEveryCall = true;
+#endif
+
+// strace options that limit tracing, and so the counting of calls to fail,
+// to the files of the run in `dir`; none when every call counts.
+std::vector<std::string> call_scope(const fs::path& dir) {
+  std::vector<std::string> scope;
+  if (kEveryCall) return scope;
+  for (const char* name :
+       {"JWC_TEMP.TXT", "jwc_temp.txt", "JWC_x2x2.$$", "JWC_x2x2.$$$", "JWC_TEMP.$$$"}) {
+    // Calls name the file relative to the directory; descriptors resolve absolute.
+    scope.insert(scope.end(), {"-P", name, "-P", (dir / name).string()});
+  }
+  return scope;
+}
+
+std::vector<std::string> strace_command(const fs::path& dir, const fs::path& log,
+                                        const std::string& traced) {
+  std::vector<std::string> command = {"strace", "-f", "-qq", "-o", log.string(),
+                                      "-e", "trace=" + traced};
+  const std::vector<std::string> scope = call_scope(dir);
+  command.insert(command.end(), scope.begin(), scope.end());
+  return command;
+}
+
 // A scenario's undisturbed run, which also fixes its correct result.
 Scenario prepared(Scenario s) {
   ScratchDir dir;
@@ -61,21 +91,24 @@ Scenario prepared(Scenario s) {
   return s;
 }
 
-// How often a normal run makes each call, the dynamic loader's included.
+// How often a normal run makes each call (the dynamic loader's included
+// when every call counts).
 std::map<std::string, unsigned> calls_made(const Scenario& s) {
   ScratchDir dir, log_dir;
   write_file(dir.path / s.host.name, s.host.input);
   const fs::path log = log_dir.path / "strace.log";
   std::string traced;
   for (const Fault& f : kFaults) traced += std::string(traced.empty() ? "" : ",") + f.syscall;
-  run_program_under(dir.path, {"strace", "-f", "-qq", "-o", log.string(), "-e", "trace=" + traced},
-                    s.args);
+  run_program_under(dir.path, strace_command(dir.path, log, traced), s.args);
   std::map<std::string, unsigned> count;
   std::istringstream in(read_file(log));
-  const std::regex call(R"(^\d+\s+(\w+)\()");
-  std::smatch m;
+  // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
   for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, call)) ++count[m[1]];
+    std::istringstream words(line);
+    std::string pid, call;
+    words >> pid >> call;
+    const auto paren = call.find('(');
+    if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
   }
   return count;
 }
@@ -86,10 +119,9 @@ std::string faulted_run(const Scenario& s, const Fault& f, unsigned n) {
   write_file(dir.path / s.host.name, s.host.input);
   const std::string inject =
       "inject=" + std::string(f.syscall) + ":error=" + f.error + ":when=" + std::to_string(n);
-  const ProgramRun run = run_program_under(
-      dir.path, {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + f.syscall,
-                 "-e", inject},
-      s.args);
+  std::vector<std::string> command = strace_command(dir.path, "/dev/null", f.syscall);
+  command.insert(command.end(), {"-e", inject});
+  const ProgramRun run = run_program_under(dir.path, command, s.args);
   return broken_promise(s.host, files_in(dir.path), run.status, run.signal, false);
 }
 
@@ -104,10 +136,12 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
 
 TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
   // LeakSanitizer cannot run under a tracer; the other checks still do.
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
   const Scenario s = prepared(GetParam());
   const std::map<std::string, unsigned> made = calls_made(s);
   ASSERT_GT(made.count("openat"), 0u) << "strace traced nothing";
+  std::printf("[ faults   ] %s\n", kEveryCall ? "every call" : "calls on the run's files");
   for (const Fault& f : kFaults) {
     const auto it = made.find(f.syscall);
     const unsigned calls = it == made.end() ? 0 : it->second;

@@ -2,6 +2,7 @@
 // largest exchange file the host may pass: whenever it dies, the host finds
 // either its own file or the complete result.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -40,7 +41,12 @@ pid_t start(const fs::path& dir, const std::vector<std::string>& args) {
   command.insert(command.end(), args.begin(), args.end());
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
+    // A sanitizer cut short by the kill may still talk; keep the test's output clean.
+    const int quiet = open("/dev/null", O_RDWR);
+    if (chdir(dir.c_str()) != 0 || quiet < 0) _exit(127);
+    dup2(quiet, 0);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
     std::vector<char*> argv;
     for (std::string& a : command) argv.push_back(a.data());
     argv.push_back(nullptr);
