@@ -1,7 +1,11 @@
 #include "exchange/restore.h"
 
+#include <cmath>
+
 void IniZokusei(std::FILE* fpw, const ScanState& st) {
-  if (st.MOJIWi > 0) {
+  // A size of "inf" or "nan" is left to the host's own copied record.
+  if (st.MOJIWi > 0 && std::isfinite(st.MOJIWi) && std::isfinite(st.MOJIHi) &&
+      std::isfinite(st.MOJIDi)) {
     std::fprintf(fpw, "cn0 %.2f %.2f %.2f %d\n", st.MOJIWi, st.MOJIHi, st.MOJIDi, st.MOJICi);
   }
   if (st.MOJISi != 0 && st.MOJISi <= 10) std::fprintf(fpw, "cn%d\n", st.MOJISi);

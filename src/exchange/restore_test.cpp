@@ -40,6 +40,14 @@ TEST(Restore, TextKindOrFreeSize) {
   EXPECT_EQ(block_after("cn11\n"), "lg14\nly14\nlt20\nlc20\n");
 }
 
+TEST(Restore, NoTextSizeThatIsNotANumber) {
+  for (const char* record : {"cn0 inf 3 0.5 2\n", "cn0 2.5 nan 0.5 2\n", "cn0 2.5 3 -inf 2\n",
+                             "cn0 1e999 3 0.5 2\n"}) {
+    SCOPED_TRACE(record);
+    EXPECT_EQ(block_after(record), "lg14\nly14\nlt20\nlc20\n");
+  }
+}
+
 TEST(Restore, PointKindAboveNineIsNotRestored) {
   EXPECT_EQ(block_after("pna\n"), "lg14\nly14\nlt20\nlc20\n");
   EXPECT_EQ(block_after("pn9\n"), "lg14\nly14\nlt20\nlc20\npn9\n");

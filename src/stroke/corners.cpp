@@ -1,5 +1,15 @@
 #include "stroke/corners.h"
 
+#include <cmath>
+#include <initializer_list>
+
+bool corners_finite(const Corners& c) {
+  for (const double v : {c.x01, c.y01, c.x02, c.y02, c.x11, c.y11, c.x12, c.y12}) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
 static void print_corners(std::FILE* out, const Corners& c) {
   std::fprintf(out, "## x01,y01= (%.1f , %.1f)  x02,y02= (%.1f , %.1f)\n", c.x01, c.y01, c.x02,
                c.y02);

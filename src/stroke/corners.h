@@ -11,6 +11,10 @@ struct Corners {
   double x11, y11, x12, y12;
 };
 
+// False when a corner is infinite or not a number, as from a reference point
+// of "inf" or "nan": the host cannot read such an outline, so none is drawn.
+bool corners_finite(const Corners& c);
+
 // The trace of a stroke: at level 2 on standard output, at level 1 as
 // comment records in the work file.
 void trace_corners(std::FILE* fpw, const RunSettings& rs, double r0, double r1, const Corners& c);

@@ -92,8 +92,10 @@ int Pen_Maru(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, doubl
     Ten(fpw, c.x12, c.y12);
   }
 
-  if (rs.Mode == 2) draw_arc_ends(fpw, rs, COLORi, c1, c2, c, theta, phi);
-  if (rs.Mode == 3) draw_pointed_ends(fpw, rs, COLORi, x1, y1, x2, y2, c);
+  // The corners carry every non-finite centre, angle or point into the check.
+  const bool drawable = corners_finite(c);
+  if (drawable && rs.Mode == 2) draw_arc_ends(fpw, rs, COLORi, c1, c2, c, theta, phi);
+  if (drawable && rs.Mode == 3) draw_pointed_ends(fpw, rs, COLORi, x1, y1, x2, y2, c);
   trace_corners(fpw, rs, r0, r1, c);
   return 0;
 }

@@ -88,6 +88,23 @@ TEST(RoundStroke, ModeAboveThreeDrawsNoOutlineButTraces) {
             "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n");
 }
 
+TEST(RoundStroke, NonFinitePointDrawsNothingAndIsNotTooClose) {
+  const double inf = INFINITY, nan = NAN;
+  const struct {
+    double x1, y1, x2, y2;
+  } points[] = {{nan, 0, 100, 0}, {0, 0, 100, nan}, {inf, 0, 100, 0},
+                {0, 0, 0, -inf}, {inf, inf, inf, inf}};
+  for (const auto& p : points) {
+    for (int mode : {2, 3}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << p.x1 << " " << p.y1 << " "
+                                      << p.x2 << " " << p.y2);
+      const Drawn d = round(mode, 3, p.x1, p.y1, p.x2, p.y2, 4, 1);
+      EXPECT_EQ(d.status, 0);
+      EXPECT_EQ(d.records, "");
+    }
+  }
+}
+
 // Geometry, checked from the records alone.
 struct Arc {
   double x, y, r, start, end;  // degrees
@@ -174,6 +191,26 @@ TEST(RoundStroke, ArcsAndTangentsCloseTheOutlineAroundTheTipCircles) {
     arc_end(c1, (c1.start + c1.end) / 2, ax, ay);
     EXPECT_NEAR(ax, s.x1, 1e-9);
     EXPECT_NEAR(ay, s.y1, 1e-9);
+  }
+}
+
+TEST(RoundStroke, PointsAtTheEndsOfTheDoubleRangeStayFinite) {
+  // The distance overflows to infinity: the tangents run parallel to the
+  // stroke, touching each tip circle across its centre.
+  const double big = 1.7976931348623157e308;
+  for (int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    const Drawn d = round(mode, 3, -big, -big, big, big, 4, 1);
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d.records.find("nan"), std::string::npos);
+    EXPECT_EQ(d.records.find("inf"), std::string::npos);
+    std::vector<Arc> arcs;
+    std::vector<Segment> lines;
+    parse(d.records, arcs, lines);
+    ASSERT_FALSE(lines.empty());
+    for (const Segment& s : lines) {
+      for (double v : {s.x1, s.y1, s.x2, s.y2}) EXPECT_EQ(std::fabs(v), big);
+    }
   }
 }
 

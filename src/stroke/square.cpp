@@ -22,11 +22,12 @@ int Pen_Kaku(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, doubl
   c.x12 = x2 + r1 * right_x;
   c.y12 = y2 + r1 * right_y;
 
-  if (rs.isLineOut > 1) {
+  const bool drawable = corners_finite(c);
+  if (drawable && rs.isLineOut > 1) {
     SRGBout(fpw, rs.iRed, rs.iGreen, rs.iBlue);
     SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
   }
-  if (rs.isLineOut != 2) {
+  if (drawable && rs.isLineOut != 2) {
     Lcout(fpw, COLORi);
     Sen(fpw, c.x01, c.y01, c.x02, c.y02);
     Sen(fpw, c.x02, c.y02, c.x12, c.y12);

@@ -67,6 +67,25 @@ TEST(SquareStroke, CoincidentPointsGiveAVerticalDegenerateOutline) {
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(v[i], expected[i], 1e-12) << i;
 }
 
+TEST(SquareStroke, NonFinitePointDrawsNothing) {
+  const double inf = INFINITY, nan = NAN;
+  const struct {
+    double x1, y1, x2, y2;
+  } points[] = {{nan, 0, 10, 0}, {0, nan, 10, 0}, {0, 0, inf, 0},
+                {0, 0, 10, -inf}, {inf, 0, inf, 0}, {-inf, -inf, inf, inf}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x1 << " " << p.y1 << " " << p.x2 << " " << p.y2);
+    EXPECT_EQ(square(p.x1, p.y1, p.x2, p.y2, 4, 1, 3), "");
+  }
+}
+
+TEST(SquareStroke, PointsAtTheEndsOfTheDoubleRangeStayFinite) {
+  // x2 - x1 overflows to infinity; the direction and corners must not.
+  const std::vector<double> v = corners(square(-1e308, 0, 1e308, 0, 4, 1, 2));
+  const double expected[8] = {-1e308, 4, -1e308, -4, 1e308, -1, 1e308, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(v[i], expected[i]) << i;
+}
+
 TEST(SquareStroke, TraceLines) {
   RunSettings rs;
   rs.isTest = 2;

@@ -22,7 +22,7 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path, ec);
 }
 
-static std::vector<std::string> program_command() {
+std::vector<std::string> program_command() {
   const char* configured = std::getenv("PENSTROKE_PROGRAM");
   std::istringstream words(configured && *configured ? configured : PENSTROKE_BIN);
   std::vector<std::string> command;
@@ -56,7 +56,14 @@ bool names_ignore_case() { return testing_windows_build(); }
 bool ctrl_z_ends_text_files() { return testing_windows_build(); }
 
 ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> command = program_command();
+  return run_program_under(dir, {}, args);
+}
+
+ProgramRun run_program_under(const fs::path& dir, const std::vector<std::string>& prefix,
+                             const std::vector<std::string>& args) {
+  std::vector<std::string> command = prefix;
+  const std::vector<std::string> program = program_command();
+  command.insert(command.end(), program.begin(), program.end());
   command.insert(command.end(), args.begin(), args.end());
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
@@ -79,7 +86,7 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   int raw = 0;
   waitpid(pid, &raw, 0);
   ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), read_file(out),
-                 read_file(err)};
+                 read_file(err), WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
   fs::remove(out);
   fs::remove(err);
   return run;

@@ -14,6 +14,7 @@ struct ProgramRun {
   int status;  // exit status, or 128 + signal
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended it, 0 when it exited
 };
 
 // A fresh empty directory, removed when the object goes.
@@ -41,6 +42,14 @@ bool names_ignore_case();
 
 // Whether reading a text file stops at a Ctrl-Z, as Windows text mode does.
 bool ctrl_z_ends_text_files();
+
+// The same under a wrapper command such as strace: `prefix` comes first.
+ProgramRun run_program_under(const std::filesystem::path& dir,
+                             const std::vector<std::string>& prefix,
+                             const std::vector<std::string>& args);
+
+// The command that starts the program under test, without arguments.
+std::vector<std::string> program_command();
 
 // Every regular file or link in `dir` with its bytes (a link to a device: "").
 std::map<std::string, std::string> files_in(const std::filesystem::path& dir);

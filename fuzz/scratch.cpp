@@ -1,0 +1,113 @@
+#include "scratch.h"
+
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "run/driver.h"
+
+namespace fs = std::filesystem;
+
+const std::string kOverflowRecord =
+    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\n";
+
+namespace {
+
+// libFuzzer ends the process without running exit handlers, so the
+// directory stays: callers point TMPDIR at a place they clean up.
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    std::string pattern = (fs::temp_directory_path() / "penstroke-fuzz-XXXXXX").string();
+    require(mkdtemp(pattern.data()) != nullptr, "cannot make a scratch directory");
+    return fs::path(pattern);
+  }();
+  return dir;
+}
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  require(f != nullptr, "cannot write the exchange file");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  require(std::fclose(f) == 0, "cannot write the exchange file");
+}
+
+std::string read_bytes(const fs::path& file) {
+  std::string bytes;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  require(f != nullptr, "cannot read a file the run left");
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+  std::fclose(f);
+  return bytes;
+}
+
+}  // namespace
+
+int run_in_scratch(const std::string& name, const std::string& bytes,
+                   const std::vector<std::string>& args, Files& after) {
+  const fs::path& dir = scratch();
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  write_bytes(dir / name, bytes);
+  std::vector<const char*> argv = {"penstroke"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  // The fuzzer names its corpus and crash files relative to where it started.
+  const fs::path home = fs::current_path();
+  fs::current_path(dir);
+  const int status = penstroke_main(static_cast<int>(argv.size() - 1), argv.data());
+  fs::current_path(home);
+  after.clear();
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    after[e.path().filename().string()] = read_bytes(e.path());
+  }
+  return status;
+}
+
+std::string copied_records(const std::string& input) {
+  std::string copy;
+  for (std::size_t from = 0; from < input.size();) {
+    const std::size_t nl = input.find('\n', from);
+    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
+    const std::string_view line = std::string_view(input).substr(from, to - from);
+    const std::string_view kind = line.substr(0, 2);
+    if (line[0] == '#' || line[0] == 'l' || kind == "pn" || kind == "cn" || kind == "cc") {
+      copy += line;
+      if (line.back() != '\n') copy += '\n';
+    } else if (kind == "bz") {
+      copy += "bz\n";
+    }
+    from = to;
+  }
+  return copy;
+}
+
+std::size_t reads_counted(const std::string& input) {
+  std::size_t reads = 0;
+  for (std::size_t from = 0; from < input.size();) {
+    const std::size_t nl = input.find('\n', from);
+    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
+    reads += (to - from + 253) / 254;
+    from = to;
+  }
+  return reads;
+}
+
+void require(bool holds, const char* why) {
+  if (holds) return;
+  // Through the sanitizer's channel, which outlives the fuzzer's closing of stderr.
+  __sanitizer_report_error_summary(why);
+  std::abort();
+}
+
+void require_result(const std::string& input, const std::string& result) {
+  const std::string copied = copied_records(input);
+  require(result.compare(0, copied.size(), copied) == 0, "the copied records are not first");
+  require(result.compare(copied.size(), 3, "# \n") == 0, "no '# ' line after the copies");
+  std::string own = result.substr(copied.size());
+  for (char& ch : own) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  require(own.find("nan") == std::string::npos && own.find("inf") == std::string::npos,
+          "a record of the program's own carries a number that is not finite");
+}

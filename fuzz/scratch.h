@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What the fuzz targets share: a scratch directory to run the program in,
+// the program itself, and the checks on what it leaves for the host.
+
+using Files = std::map<std::string, std::string>;
+
+// Empties the target's scratch directory (made under TMPDIR on first use
+// and left behind at exit), writes `bytes` there under `name`, runs penstroke_main in it with
+// `args` and returns its status and the files it left. The fuzzer's own
+// current directory is back in place on return.
+int run_in_scratch(const std::string& name, const std::string& bytes,
+                   const std::vector<std::string>& args, Files& after);
+
+// What the scan copies from `input`, in order, by the record kinds users are
+// told about: comments, every "l" record, "pn", "cn", "cc"; "bz" alone.
+std::string copied_records(const std::string& input);
+
+// The number of reads of 254 characters the host's size limit counts.
+std::size_t reads_counted(const std::string& input);
+
+// Stops the fuzzer with `why` when `holds` is false: a crash it keeps.
+void require(bool holds, const char* why);
+
+// The result that a run without trace makes from `input`: the copied
+// records first, then only records of the program's own, none of them
+// carrying a number that is not finite.
+void require_result(const std::string& input, const std::string& result);
+
+// The overflow record alone, as the work file holds it after a refusal.
+extern const std::string kOverflowRecord;

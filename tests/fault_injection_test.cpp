@@ -1,0 +1,181 @@
+// The real program under strace, one failing system call at a time: for
+// each call the program makes in a normal run, a run in which exactly that
+// call fails must still keep the promise to the host.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/exchange_promise.h"
+#include "support/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scenario {
+  const char* name;
+  HostFile host;
+  std::vector<std::string> args;
+  int status;  // of the undisturbed run
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+struct Fault {
+  const char* syscall;
+  const char* error;  // what that call plausibly fails with
+};
+
+const Fault kFaults[] = {
+    {"openat", "EACCES"}, {"read", "EIO"},    {"write", "ENOSPC"},
+    {"close", "EIO"},     {"rename", "EXDEV"}, {"unlink", "EIO"},
+};
+
+std::string fixture(const char* name) {
+  return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
+}
+
+std::string lines(unsigned n, const std::string& line) {
+  std::string all;
+  for (unsigned i = 0; i < n; ++i) all += line;
+  return all;
+}
+
+bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime reads its options and memory map at start-up, and a
+// failed read there turns on its leak check, which cannot run under a
+// tracer. So sanitized builds fail only the calls on the run's own files.
+constexpr bool kEveryCall = false;
+#else
+constexpr bool kEveryCall = true;
+#endif
+
+// strace options that limit tracing, and so the counting of calls to fail,
+// to the files of the run in `dir`; none when every call counts.
+std::vector<std::string> call_scope(const fs::path& dir) {
+  std::vector<std::string> scope;
+  if (kEveryCall) return scope;
+  for (const char* name :
+       {"JWC_TEMP.TXT", "jwc_temp.txt", "JWC_x2x2.$$", "JWC_x2x2.$$$", "JWC_TEMP.$$$"}) {
+    // Calls name the file relative to the directory; descriptors resolve absolute.
+    scope.insert(scope.end(), {"-P", name, "-P", (dir / name).string()});
+  }
+  return scope;
+}
+
+std::vector<std::string> strace_command(const fs::path& dir, const fs::path& log,
+                                        const std::string& traced) {
+  std::vector<std::string> command = {"strace", "-f", "-qq", "-o", log.string(),
+                                      "-e", "trace=" + traced};
+  const std::vector<std::string> scope = call_scope(dir);
+  command.insert(command.end(), scope.begin(), scope.end());
+  return command;
+}
+
+// A scenario's undisturbed run, which also fixes its correct result.
+Scenario prepared(Scenario s) {
+  ScratchDir dir;
+  write_file(dir.path / s.host.name, s.host.input);
+  const ProgramRun run = run_program(dir.path, s.args);
+  EXPECT_EQ(run.status, s.status) << s.name << ": " << run.err;
+  const auto files = files_in(dir.path);
+  const auto result = files.find("JWC_TEMP.TXT");
+  if (s.status == 0 && result != files.end()) s.host.result = result->second;
+  return s;
+}
+
+// How often a normal run makes each call (the dynamic loader's included
+// when every call counts).
+std::map<std::string, unsigned> calls_made(const Scenario& s) {
+  ScratchDir dir, log_dir;
+  write_file(dir.path / s.host.name, s.host.input);
+  const fs::path log = log_dir.path / "strace.log";
+  std::string traced;
+  for (const Fault& f : kFaults) traced += std::string(traced.empty() ? "" : ",") + f.syscall;
+  run_program_under(dir.path, strace_command(dir.path, log, traced), s.args);
+  std::map<std::string, unsigned> count;
+  std::istringstream in(read_file(log));
+  // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string pid, call;
+    words >> pid >> call;
+    const auto paren = call.find('(');
+    if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
+  }
+  return count;
+}
+
+// Fails the n-th call of `f` and describes any broken promise.
+std::string faulted_run(const Scenario& s, const Fault& f, unsigned n) {
+  ScratchDir dir;
+  write_file(dir.path / s.host.name, s.host.input);
+  const std::string inject =
+      "inject=" + std::string(f.syscall) + ":error=" + f.error + ":when=" + std::to_string(n);
+  std::vector<std::string> command = strace_command(dir.path, "/dev/null", f.syscall);
+  command.insert(command.end(), {"-e", inject});
+  const ProgramRun run = run_program_under(dir.path, command, s.args);
+  return broken_promise(s.host, files_in(dir.path), run.status, run.signal, false);
+}
+
+class FaultInjection : public testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    if (strace_available()) return;
+    if (std::getenv("PENSTROKE_REQUIRE_STRACE")) FAIL() << "strace is required but missing";
+    GTEST_SKIP() << "strace is not installed";
+  }
+};
+
+TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
+  // LeakSanitizer cannot run under a tracer; the other checks still do.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+  const Scenario s = prepared(GetParam());
+  const std::map<std::string, unsigned> made = calls_made(s);
+  ASSERT_GT(made.count("openat"), 0u) << "strace traced nothing";
+  std::printf("[ faults   ] %s\n", kEveryCall ? "every call" : "calls on the run's files");
+  for (const Fault& f : kFaults) {
+    const auto it = made.find(f.syscall);
+    const unsigned calls = it == made.end() ? 0 : it->second;
+    unsigned broken = 0;
+    for (unsigned n = 1; n <= calls; ++n) {
+      const std::string why = faulted_run(s, f, n);
+      if (why.empty()) continue;
+      ++broken;
+      ADD_FAILURE() << s.name << ": call " << n << " of " << f.syscall << " failing with "
+                    << f.error << ": " << why;
+    }
+    std::printf("[ faults   ] %-16s %-7s %3u runs, %u broken\n", s.name, f.syscall, calls, broken);
+  }
+}
+
+std::vector<Scenario> scenarios() {
+  const std::string host = fixture("host_round.txt");
+  const std::string many = lines(2000, "# a comment the host wants back\nlc3\n") + host;
+  const std::vector<std::string> round = {"-m2", "-l3", "-b255"};
+  return {
+      {"canonical name", {"JWC_TEMP.TXT", host, ""}, round, 0},
+      {"lower-case name", {"jwc_temp.txt", host, ""}, round, 0},
+      {"4016 lines", {"JWC_TEMP.TXT", many, ""}, {"-m3", "-l3"}, 0},
+      {"refused size", {"JWC_TEMP.TXT", lines(50001, "#\n"), ""}, {}, 1},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultInjection, testing::ValuesIn(scenarios()),
+                         [](const testing::TestParamInfo<Scenario>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,124 @@
+// The real program killed (SIGKILL) at random moments while it works on the
+// largest exchange file the host may pass: whenever it dies, the host finds
+// either its own file or the complete result.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/exchange_promise.h"
+#include "support/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 50000 lines: copied comments and attributes between dropped elements, so
+// that the scan both reads and writes all the way, and the two points last.
+std::string largest_exchange_file() {
+  std::string all;
+  for (unsigned i = 0; i < 49998 / 3; ++i) {
+    all += "# line element " + std::to_string(i) + "\nlc" + std::to_string(i % 9) +
+           "\n 0.000000 0.000000 50.000000 20.000000\n";
+  }
+  return all + "hp1 0 0\nhp2 100 40\n";
+}
+
+pid_t start(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> command = program_command();
+  command.insert(command.end(), args.begin(), args.end());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A sanitizer cut short by the kill may still talk; keep the test's output clean.
+    const int quiet = open("/dev/null", O_RDWR);
+    if (chdir(dir.c_str()) != 0 || quiet < 0) _exit(127);
+    dup2(quiet, 0);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    std::vector<char*> argv;
+    for (std::string& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+struct Ending {
+  int status = 0;
+  int signal = 0;
+};
+
+Ending wait_for(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 0, WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
+}
+
+TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
+  const std::vector<std::string> args = {"-m2", "-l3", "-b255"};
+  HostFile host{"JWC_TEMP.TXT", largest_exchange_file(), ""};
+  ASSERT_EQ(std::count(host.input.begin(), host.input.end(), '\n'), 50000);
+
+  // Undisturbed runs give the result and how long a whole run takes.
+  std::vector<Clock::duration> took;
+  for (int i = 0; i < 5; ++i) {
+    ScratchDir dir;
+    write_file(dir.path / host.name, host.input);
+    const Clock::time_point began = Clock::now();
+    const Ending e = wait_for(start(dir.path, args));
+    took.push_back(Clock::now() - began);
+    ASSERT_EQ(e.status, 0);
+    ASSERT_EQ(e.signal, 0);
+    host.result = read_file(dir.path / "JWC_TEMP.TXT");
+  }
+  std::sort(took.begin(), took.end());
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(took[took.size() / 2]).count();
+
+  const char* seed_text = std::getenv("PENSTROKE_KILL_SEED");
+  const unsigned seed = seed_text ? static_cast<unsigned>(std::atol(seed_text)) : 20240607u;
+  std::mt19937 random(seed);
+  // A little past the typical end, so that the last moments are hit too.
+  std::uniform_int_distribution<long> moment(0, whole + whole / 5);
+  const int kKills = 300;
+  int mid_run = 0, kept_input = 0, finished = 0;
+  for (int i = 0; i < kKills; ++i) {
+    ScratchDir dir;
+    write_file(dir.path / host.name, host.input);
+    const long after_us = moment(random);
+    const pid_t pid = start(dir.path, args);
+    std::this_thread::sleep_for(std::chrono::microseconds(after_us));
+    kill(pid, SIGKILL);
+    const Ending e = wait_for(pid);
+    const bool killed = e.signal == SIGKILL;
+    const auto after = files_in(dir.path);
+    const std::string why = broken_promise(host, after, e.status, e.signal, killed);
+    EXPECT_EQ(why, "") << "killed " << after_us << " us after the start (seed " << seed << ")";
+    if (!killed) {
+      ++finished;
+    } else {
+      ++mid_run;
+      const auto exchange = after.find("JWC_TEMP.TXT");
+      if (exchange != after.end() && exchange->second == host.input) ++kept_input;
+    }
+  }
+  std::printf("[ kills    ] %d kill points over %ld us (seed %u): %d killed mid-run "
+              "(%d left the input, %d the result), %d finished first\n",
+              kKills, whole + whole / 5, seed, mid_run, kept_input, mid_run - kept_input,
+              finished);
+}
+
+}  // namespace
