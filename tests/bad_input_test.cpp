@@ -63,12 +63,12 @@ struct Case {
 void run_case(const Case& c) {
   SCOPED_TRACE(c.name);
   ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", c.input);
+  write_file(dir.path / "JWC_TEMP.TXT", native_text(c.input));
   const ProgramRun run = run_program(dir.path, c.args);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(files_in(dir.path), c.after);
+  EXPECT_EQ(files_in(dir.path), native(c.after));
 }
 
 Files result(const std::string& bytes) { return {{"JWC_TEMP.TXT", bytes}}; }
@@ -196,6 +196,7 @@ std::vector<double> outline_numbers(const std::string& result) {
   std::istringstream in(result);
   int separators = 0;
   for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "# ") ++separators;
     if (separators != 1 || line.empty() || line[0] != ' ') continue;
     std::istringstream fields(line);
@@ -221,7 +222,7 @@ TEST(BadInput, OutlinesAtTheEndsOfTheRangesStayFinite) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
-    write_file(dir.path / "JWC_TEMP.TXT", c.input);
+    write_file(dir.path / "JWC_TEMP.TXT", native_text(c.input));
     const ProgramRun run = run_program(dir.path, c.args);
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
@@ -254,6 +255,9 @@ std::string copied_records(const std::string& input) {
 }
 
 TEST(BadInput, RandomBytes) {
+  if (testing_windows_build()) {
+    GTEST_SKIP() << "text mode rewrites CR and Ctrl-Z bytes; the model is the Linux build's";
+  }
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);

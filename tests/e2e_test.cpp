@@ -61,12 +61,6 @@ struct Case {
   int status;
 };
 
-Files native(const Files& files) {
-  Files native_files;
-  for (const auto& [name, text] : files) native_files[name] = native_text(text);
-  return native_files;
-}
-
 // Fixtures and expectations are written with "\n"; on disk and on the
 // standard streams they take the line ends of the build under test, the
 // host's input included.

@@ -51,6 +51,12 @@ std::string native_text(const std::string& text) {
   return native;
 }
 
+std::map<std::string, std::string> native(const std::map<std::string, std::string>& files) {
+  std::map<std::string, std::string> native_files;
+  for (const auto& [name, text] : files) native_files[name] = native_text(text);
+  return native_files;
+}
+
 bool names_ignore_case() { return testing_windows_build(); }
 
 bool ctrl_z_ends_text_files() { return testing_windows_build(); }

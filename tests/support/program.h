@@ -36,6 +36,9 @@ bool testing_windows_build();
 // end their lines: "\r\n" on Windows, where text mode writes CR LF.
 std::string native_text(const std::string& text);
 
+// Every file of `files` as native_text.
+std::map<std::string, std::string> native(const std::map<std::string, std::string>& files);
+
 // Whether the program finds the exchange file under any mix of case: Windows
 // names ignore case, other file systems only know the exact names.
 bool names_ignore_case();
