@@ -1,6 +1,7 @@
 // libFuzzer target: whole runs of the program on arbitrary option arguments
 // (one per line of the input) and the host's usual exchange file.
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Files after;
   const int status = run_in_scratch("JWC_TEMP.TXT", host, args, after);
   require(status == 0, "options alone made the run fail");
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "--version")) {
+  const bool asks_help = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                         std::find(args.begin(), args.end(), "--version") != args.end();
+  if (asks_help) {
     require(after == Files{{"JWC_TEMP.TXT", host}}, "--help or --version touched a file");
   } else if (trace_level(args) != 0) {
     require(after.size() == 2 && after["JWC_TEMP.TXT"] == host && after.count("JWC_TEMP.$$$") == 1,
