@@ -30,10 +30,17 @@ const std::string kNoStroke = "# \n# \n";
 // The lines of the square stroke from (x, 0) to (x_end, 0), radii 4 and 1.
 std::string square_lines(const std::string& x, const std::string& x_end) {
   return "lc5 \n"
-         " " + x + " 4.000000000000 " + x + " -4.000000000000\n"
-         " " + x + " -4.000000000000 " + x_end + " -1.000000000000\n"
-         " " + x_end + " -1.000000000000 " + x_end + " 1.000000000000\n"
-         " " + x_end + " 1.000000000000 " + x + " 4.000000000000\n";
+         " " +
+         x + " 4.000000000000 " + x +
+         " -4.000000000000\n"
+         " " +
+         x + " -4.000000000000 " + x_end +
+         " -1.000000000000\n"
+         " " +
+         x_end + " -1.000000000000 " + x_end +
+         " 1.000000000000\n"
+         " " +
+         x_end + " 1.000000000000 " + x + " 4.000000000000\n";
 }
 
 std::string fixture(const char* name) {
@@ -82,12 +89,19 @@ TEST(BadInput, StrangeBytes) {
   const std::string nul_lines = std::string("\0\0\n# a\0b\nlc7\0 9\n", 16);
   const Case cases[] = {
       {"empty file", "", {"-m2"}, result(kNoStroke + kTooClose + kOpenAttributes), 0},
-      {"only NUL bytes", std::string(4096, '\0'), {"-m2"},
-       result(kNoStroke + kTooClose + kOpenAttributes), 0},
+      {"only NUL bytes",
+       std::string(4096, '\0'),
+       {"-m2"},
+       result(kNoStroke + kTooClose + kOpenAttributes),
+       0},
       {"NUL bytes inside lines are copied, and end a number",
-       nul_lines, {"-m0"},
-       result(std::string("# a\0b\nlc7\0 9\n", 13) + kNoStroke + "lg14\nly14\nlt20\nlc7\n"), 0},
-      {"CR LF line ends are copied as they are and do not disturb numbers", crlf, {},
+       nul_lines,
+       {"-m0"},
+       result(std::string("# a\0b\nlc7\0 9\n", 13) + kNoStroke + "lg14\nly14\nlt20\nlc7\n"),
+       0},
+      {"CR LF line ends are copied as they are and do not disturb numbers",
+       crlf,
+       {},
        result("# from a host on Windows\r\nlc5\r\ncn0 2.5 3 0.5 2\r\n# \n" +
               square_lines("0.000000000000", "10.000000000000") +
               "# \ncn0 2.50 3.00 0.50 2\nlg14\nly14\nlt20\nlc5\n"),
@@ -108,23 +122,42 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
   const Case cases[] = {
       {"a line of 20 MB is refused", twenty_mb, {"-m0"}, refused(twenty_mb), 1},
       {"a comment of 5 MB is copied whole", five_mb, {"-m0"}, accepted(five_mb), 0},
-      {"a comment of 5 MB without a line end gets one", five_mb_unended, {"-m0"},
-       accepted(five_mb_unended + "\n"), 0},
+      {"a comment of 5 MB without a line end gets one",
+       five_mb_unended,
+       {"-m0"},
+       accepted(five_mb_unended + "\n"),
+       0},
       {"an element of 5 MB is dropped", element, {"-m0"}, accepted(""), 0},
-      {"a last line of 253 bytes is one read", rest + comment(253), {"-m0"},
-       accepted(rest + comment(253)), 0},
-      {"a last line of 254 bytes is one read", rest + comment(254), {"-m0"},
-       accepted(rest + comment(254)), 0},
-      {"254 bytes without a line end are one read", rest + comment(254, false), {"-m0"},
-       accepted(rest + comment(254, false) + "\n"), 0},
-      {"255 bytes without a line end are two reads", rest + comment(255, false), {"-m0"},
-       refused(rest + comment(255, false)), 1},
+      {"a last line of 253 bytes is one read",
+       rest + comment(253),
+       {"-m0"},
+       accepted(rest + comment(253)),
+       0},
+      {"a last line of 254 bytes is one read",
+       rest + comment(254),
+       {"-m0"},
+       accepted(rest + comment(254)),
+       0},
+      {"254 bytes without a line end are one read",
+       rest + comment(254, false),
+       {"-m0"},
+       accepted(rest + comment(254, false) + "\n"),
+       0},
+      {"255 bytes without a line end are two reads",
+       rest + comment(255, false),
+       {"-m0"},
+       refused(rest + comment(255, false)),
+       1},
       {"a line of 508 bytes in the middle is two reads: 50000",
-       lines(20000, "#\n") + comment(508) + lines(29998, "#\n"), {"-m0"},
-       accepted(lines(20000, "#\n") + comment(508) + lines(29998, "#\n")), 0},
+       lines(20000, "#\n") + comment(508) + lines(29998, "#\n"),
+       {"-m0"},
+       accepted(lines(20000, "#\n") + comment(508) + lines(29998, "#\n")),
+       0},
       {"a line of 509 bytes in the middle is three reads: 50001",
-       lines(20000, "#\n") + comment(509) + lines(29998, "#\n"), {"-m0"},
-       refused(lines(20000, "#\n") + comment(509) + lines(29998, "#\n")), 1},
+       lines(20000, "#\n") + comment(509) + lines(29998, "#\n"),
+       {"-m0"},
+       refused(lines(20000, "#\n") + comment(509) + lines(29998, "#\n")),
+       1},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -134,47 +167,84 @@ TEST(BadInput, NumbersAtTheEdges) {
   const std::string bare = kNoStroke + "lg14\nly14\nlt20\nlc5\n";
   const std::string tail = "# \nlg14\nly14\nlt20\nlc5\n";
   const Case cases[] = {
-      {"+5 and -0 are numbers", "lc5\nhp1 +5 -0\nhp2 105 -0\n", {},
-       result("lc5\n# \n" + square_lines("5.000000000000", "105.000000000000") + tail), 0},
-      {"a point record of 255 bytes still sets its point", "lc5\nhp1 0 0\n" + padded_point, {},
-       result("lc5\n# \n" + square_lines("0.000000000000", "100.000000000000") + tail), 0},
-      {"a nan point draws no square", fixture("nonfinite_points.txt"), {"-l3"},
-       result("lc5\n" + bare), 0},
-      {"a nan point draws no round stroke and is not too close", fixture("nonfinite_points.txt"),
-       {"-m2", "-l3"}, result("lc5\n" + bare), 0},
-      {"a nan point draws no pointed stroke", fixture("nonfinite_points.txt"), {"-m3", "-l3"},
-       result("lc5\n" + bare), 0},
-      {"1e999 reads as infinity", "lc5\nhp1 0 0\nhp2 1e999 0\n", {"-m2"}, result("lc5\n" + bare),
+      {"+5 and -0 are numbers",
+       "lc5\nhp1 +5 -0\nhp2 105 -0\n",
+       {},
+       result("lc5\n# \n" + square_lines("5.000000000000", "105.000000000000") + tail),
        0},
-      {"INF and infinity", "lc5\nhp1 INF 0\nhp2 0 -infinity\n", {"-m1"}, result("lc5\n" + bare),
+      {"a point record of 255 bytes still sets its point",
+       "lc5\nhp1 0 0\n" + padded_point,
+       {},
+       result("lc5\n# \n" + square_lines("0.000000000000", "100.000000000000") + tail),
        0},
-      {"a free text size of inf is copied but not restored", "cn0 inf 3 0.5 2\n", {"-m0"},
-       result("cn0 inf 3 0.5 2\n" + kNoStroke + kOpenAttributes), 0},
-      {"radius options of nan and inf read as 0", "lc5\nhp1 0 0\nhp2 10 0\n",
+      {"a nan point draws no square",
+       fixture("nonfinite_points.txt"),
+       {"-l3"},
+       result("lc5\n" + bare),
+       0},
+      {"a nan point draws no round stroke and is not too close",
+       fixture("nonfinite_points.txt"),
+       {"-m2", "-l3"},
+       result("lc5\n" + bare),
+       0},
+      {"a nan point draws no pointed stroke",
+       fixture("nonfinite_points.txt"),
+       {"-m3", "-l3"},
+       result("lc5\n" + bare),
+       0},
+      {"1e999 reads as infinity",
+       "lc5\nhp1 0 0\nhp2 1e999 0\n",
+       {"-m2"},
+       result("lc5\n" + bare),
+       0},
+      {"INF and infinity", "lc5\nhp1 INF 0\nhp2 0 -infinity\n", {"-m1"}, result("lc5\n" + bare), 0},
+      {"a free text size of inf is copied but not restored",
+       "cn0 inf 3 0.5 2\n",
+       {"-m0"},
+       result("cn0 inf 3 0.5 2\n" + kNoStroke + kOpenAttributes),
+       0},
+      {"radius options of nan and inf read as 0",
+       "lc5\nhp1 0 0\nhp2 10 0\n",
        {"-snan", "-einf"},
        result("lc5\n# \nlc5 \n"
               " 0.000000000000 0.000000000000 0.000000000000 0.000000000000\n"
               " 0.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
               " 10.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
-              " 10.000000000000 0.000000000000 0.000000000000 0.000000000000\n" + tail),
+              " 10.000000000000 0.000000000000 0.000000000000 0.000000000000\n" +
+              tail),
        0},
-      {"radius options 1e308 and +5 read as 1 and 5", "lc5\nhp1 0 0\nhp2 10 0\n",
+      {"radius options 1e308 and +5 read as 1 and 5",
+       "lc5\nhp1 0 0\nhp2 10 0\n",
        {"-s1e308", "-e+5"},
        result("lc5\n# \nlc5 \n"
               " 0.000000000000 0.100000000000 0.000000000000 -0.100000000000\n"
               " 0.000000000000 -0.100000000000 10.000000000000 -0.500000000000\n"
               " 10.000000000000 -0.500000000000 10.000000000000 0.500000000000\n"
-              " 10.000000000000 0.500000000000 0.000000000000 0.100000000000\n" + tail),
+              " 10.000000000000 0.500000000000 0.000000000000 0.100000000000\n" +
+              tail),
        0},
-      {"the largest radius is too wide for round tips", "hp1 0 0\nhp2 100 0\n",
-       {"-m2", "-s2147483647"}, result(kNoStroke + kTooClose + kOpenAttributes), 0},
-      {"mode at the top of the int range draws nothing", "lc5\nhp1 0 0\nhp2 100 0\n",
-       {"-m2147483647"}, result("lc5\n" + bare), 0},
-      {"mode saturated from 99999999999 draws nothing", "lc5\nhp1 0 0\nhp2 100 0\n",
-       {"-m99999999999"}, result("lc5\n" + bare), 0},
-      {"mode at the bottom of the int range draws nothing", "lc5\nhp1 0 0\nhp2 100 0\n",
-       {"-m-2147483648"}, result("lc5\n" + bare), 0},
-      {"output kind and colours at the int limits", "lc5\nhp1 0 0\nhp2 100 0\n",
+      {"the largest radius is too wide for round tips",
+       "hp1 0 0\nhp2 100 0\n",
+       {"-m2", "-s2147483647"},
+       result(kNoStroke + kTooClose + kOpenAttributes),
+       0},
+      {"mode at the top of the int range draws nothing",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
+       {"-m2147483647"},
+       result("lc5\n" + bare),
+       0},
+      {"mode saturated from 99999999999 draws nothing",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
+       {"-m99999999999"},
+       result("lc5\n" + bare),
+       0},
+      {"mode at the bottom of the int range draws nothing",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
+       {"-m-2147483648"},
+       result("lc5\n" + bare),
+       0},
+      {"output kind and colours at the int limits",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
        {"-l2147483647", "-r2147483647", "-g-2147483648"},
        result("lc5\n# \nlc10 #ffff0000\n"
               "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 "
@@ -182,7 +252,8 @@ TEST(BadInput, NumbersAtTheEdges) {
               square_lines("0.000000000000", "100.000000000000") + tail),
        0},
       {"attributes at the int limits saturate, or wrap as hexadecimal does",
-       "lc99999999999\nlg123456789abc\nlt-99999999999\n", {"-m0"},
+       "lc99999999999\nlg123456789abc\nlt-99999999999\n",
+       {"-m0"},
        result("lc99999999999\nlg123456789abc\nlt-99999999999\n" + kNoStroke +
               "lgffffffff\nly14\nlt-2147483648\nlc2147483647\n"),
        0},
@@ -213,11 +284,17 @@ TEST(BadInput, OutlinesAtTheEndsOfTheRangesStayFinite) {
     std::vector<double> corners;  // 01, 02, 12, 11 as the square's lines run
     double tolerance;
   } cases[] = {
-      {"points at -1e308 and 1e308", fixture("huge_points.txt"), {},
-       {-1e308, 4, -1e308, -4, 1e308, -1, 1e308, 1}, 0},
+      {"points at -1e308 and 1e308",
+       fixture("huge_points.txt"),
+       {},
+       {-1e308, 4, -1e308, -4, 1e308, -1, 1e308, 1},
+       0},
       // The negative end radius puts the corners at P2 on the other sides.
-      {"radii at the int limits", "hp1 0 0\nhp2 10 0\n", {"-s2147483647", "-e-2147483648"},
-       {0, 214748364.7, 0, -214748364.7, 10, 214748364.8, 10, -214748364.8}, 1e-6},
+      {"radii at the int limits",
+       "hp1 0 0\nhp2 10 0\n",
+       {"-s2147483647", "-e-2147483648"},
+       {0, 214748364.7, 0, -214748364.7, 10, 214748364.8, 10, -214748364.8},
+       1e-6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -79,14 +79,34 @@ void run_case(const Case& c) {
 TEST(Run, ResultReplacesTheExchangeFile) {
   const std::string result = kCopied + "# \n" + kRoundStrokeBlue + "# \n" + kRestored;
   const Case cases[] = {
-      {"round stroke", {{"JWC_TEMP.TXT", kHostFile}}, {"-m2", "-l3", "-b255"},
-       {{"JWC_TEMP.TXT", result}}, "", "", 0},
-      {"lower-case name", {{"jwc_temp.txt", kHostFile}}, {"-m2", "/L3", "-B255"},
-       {{"JWC_TEMP.TXT", result}}, "", "", 0},
-      {"arguments without a marker are ignored", {{"JWC_TEMP.TXT", kHostFile}},
-       {"m1", "-m2", "s40", "-l3", "-b255"}, {{"JWC_TEMP.TXT", result}}, "", "", 0},
-      {"unknown option is reported and skipped", {{"JWC_TEMP.TXT", kHostFile}},
-       {"-q", "-m2", "-l3", "-b255"}, {{"JWC_TEMP.TXT", result}}, "", "\n illegal Option.\n", 0},
+      {"round stroke",
+       {{"JWC_TEMP.TXT", kHostFile}},
+       {"-m2", "-l3", "-b255"},
+       {{"JWC_TEMP.TXT", result}},
+       "",
+       "",
+       0},
+      {"lower-case name",
+       {{"jwc_temp.txt", kHostFile}},
+       {"-m2", "/L3", "-B255"},
+       {{"JWC_TEMP.TXT", result}},
+       "",
+       "",
+       0},
+      {"arguments without a marker are ignored",
+       {{"JWC_TEMP.TXT", kHostFile}},
+       {"m1", "-m2", "s40", "-l3", "-b255"},
+       {{"JWC_TEMP.TXT", result}},
+       "",
+       "",
+       0},
+      {"unknown option is reported and skipped",
+       {{"JWC_TEMP.TXT", kHostFile}},
+       {"-q", "-m2", "-l3", "-b255"},
+       {{"JWC_TEMP.TXT", result}},
+       "",
+       "\n illegal Option.\n",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -95,12 +115,22 @@ TEST(Run, SquareStrokeWithTheDefaultRadii) {
   const std::string host = "lc5\nhp1 0 0\nhp2 10 0\n";
   const std::string drawn = "# \n" + kSquareStrokeOrange + "# \nlg14\nly14\nlt20\nlc5\n";
   const Case cases[] = {
-      {"square", {{"JWC_TEMP.TXT", host}}, {"-l3", "-r255", "-g128"},
-       {{"JWC_TEMP.TXT", "lc5\n" + drawn}}, "", "", 0},
+      {"square",
+       {{"JWC_TEMP.TXT", host}},
+       {"-l3", "-r255", "-g128"},
+       {{"JWC_TEMP.TXT", "lc5\n" + drawn}},
+       "",
+       "",
+       0},
       // Copied lines come back as they were; the program's own records end
       // as the build's text files do.
-      {"host's CR LF lines", {{"JWC_TEMP.TXT", "lc5\r\nhp1 0 0\r\nhp2 10 0\r\n"}},
-       {"-l3", "-r255", "-g128"}, {{"JWC_TEMP.TXT", "lc5\r\n" + drawn}}, "", "", 0},
+      {"host's CR LF lines",
+       {{"JWC_TEMP.TXT", "lc5\r\nhp1 0 0\r\nhp2 10 0\r\n"}},
+       {"-l3", "-r255", "-g128"},
+       {{"JWC_TEMP.TXT", "lc5\r\n" + drawn}},
+       "",
+       "",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -114,13 +144,22 @@ TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
     const bool found = names_ignore_case() || std::string(name) == "jwc_temp.txt";
     const std::string err = found ? "" : "Cannot open file: JWC_TEMP.TXT \n";
     const int status = found ? 0 : 255;
-    run_case({name, {{name, "# a\n"}}, {"-m0"},
-              found ? Files{{"JWC_TEMP.TXT", result}} : Files{{name, "# a\n"}}, "", err, status});
+    run_case({name,
+              {{name, "# a\n"}},
+              {"-m0"},
+              found ? Files{{"JWC_TEMP.TXT", result}} : Files{{name, "# a\n"}},
+              "",
+              err,
+              status});
     // Traced runs leave the host's file unreplaced, but under its canonical name.
-    run_case({name, {{name, "# a\n"}}, {"-m0", "-t1"},
+    run_case({name,
+              {{name, "# a\n"}},
+              {"-m0", "-t1"},
               found ? Files{{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", result}}
                     : Files{{name, "# a\n"}},
-              "", err, status});
+              "",
+              err,
+              status});
   }
 }
 
@@ -128,23 +167,53 @@ TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
 // files; elsewhere the line holding it is just no record.
 TEST(Run, CtrlZInTheExchangeFile) {
   const std::string copied = ctrl_z_ends_text_files() ? "# a\n" : "# a\n# c\n";
-  run_case({"ctrl-z", {{"JWC_TEMP.TXT", "# a\n\x1a# b\n# c\n"}}, {"-m0"},
-            {{"JWC_TEMP.TXT", copied + "# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0});
+  run_case({"ctrl-z",
+            {{"JWC_TEMP.TXT", "# a\n\x1a# b\n# c\n"}},
+            {"-m0"},
+            {{"JWC_TEMP.TXT", copied + "# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+            "",
+            "",
+            0});
 }
 
 TEST(Run, StrokeKindsWithoutAnOutline) {
   const std::string bare = "# \n# \nlg14\nly14\nlt20\nlc20\n";
   const Case cases[] = {
-      {"too close", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 8 0\n"}}, {"-m2"},
-       {{"JWC_TEMP.TXT", "# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
-      {"no reference points", {{"JWC_TEMP.TXT", "# x\n"}}, {"-m3"},
-       {{"JWC_TEMP.TXT", "# x\n# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
-      {"mode 0 draws nothing", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}}, {"-m0"},
-       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
-      {"mode 0 is never too close", {{"JWC_TEMP.TXT", ""}}, {"-m-5"},
-       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
-      {"mode 4 draws nothing", {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}}, {"-m4"},
-       {{"JWC_TEMP.TXT", bare}}, "", "", 0},
+      {"too close",
+       {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 8 0\n"}},
+       {"-m2"},
+       {{"JWC_TEMP.TXT", "# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}},
+       "",
+       "",
+       0},
+      {"no reference points",
+       {{"JWC_TEMP.TXT", "# x\n"}},
+       {"-m3"},
+       {{"JWC_TEMP.TXT", "# x\n# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}},
+       "",
+       "",
+       0},
+      {"mode 0 draws nothing",
+       {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}},
+       {"-m0"},
+       {{"JWC_TEMP.TXT", bare}},
+       "",
+       "",
+       0},
+      {"mode 0 is never too close",
+       {{"JWC_TEMP.TXT", ""}},
+       {"-m-5"},
+       {{"JWC_TEMP.TXT", bare}},
+       "",
+       "",
+       0},
+      {"mode 4 draws nothing",
+       {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 100 0\n"}},
+       {"-m4"},
+       {{"JWC_TEMP.TXT", bare}},
+       "",
+       "",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -175,37 +244,69 @@ TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
     return args;
   };
   const Case cases[] = {
-      {"level 1", {{"JWC_TEMP.TXT", kHostFile}}, with("-t1"),
-       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", level1}}, "", "", 0},
-      {"level 2", {{"JWC_TEMP.TXT", kHostFile}}, with("-t2"),
-       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", result}}, level2_out, "", 0},
+      {"level 1",
+       {{"JWC_TEMP.TXT", kHostFile}},
+       with("-t1"),
+       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", level1}},
+       "",
+       "",
+       0},
+      {"level 2",
+       {{"JWC_TEMP.TXT", kHostFile}},
+       with("-t2"),
+       {{"JWC_TEMP.TXT", kHostFile}, {"JWC_TEMP.$$$", result}},
+       level2_out,
+       "",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }
 
 TEST(Run, LevelThreeShowsEveryLineAndPoint) {
   const std::string host = "# a\nhp1/ 1 2\nhp2 3 4\n";
-  run_case({"level 3", {{"JWC_TEMP.TXT", host}}, {"-t3", "-m0"},
+  run_case({"level 3",
+            {{"JWC_TEMP.TXT", host}},
+            {"-t3", "-m0"},
             {{"JWC_TEMP.TXT", host}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
             "## jd_limit=50000  jd_x=0/3\n## buf=# a\n"
             "## jd_limit=50000  jd_x=1/3\n## buf=hp1/ 1 2\n####  hp1/  1.00 2.00 \n"
             "## jd_limit=50000  jd_x=2/3\n## buf=hp2 3 4\n####  hp2   3.00 4.00 \n",
-            "", 0});
+            "",
+            0});
 }
 
 TEST(Run, SizeLimit) {
   const std::string at_limit = lines(50000, "#\n");
   const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
   const Case cases[] = {
-      {"50000 lines are processed, the result arriving whole", {{"JWC_TEMP.TXT", at_limit}},
-       {"-m0"}, {{"JWC_TEMP.TXT", at_limit + "# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
-      {"50001 lines are refused", {{"JWC_TEMP.TXT", at_limit + "#\n"}}, {},
-       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}}, "", "", 1},
-      {"a line of 254 characters counts twice", {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}},
-       {}, {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflow}}, "",
-       "", 1},
-      {"refused at level 3 too", {{"JWC_TEMP.TXT", at_limit + "#\n"}}, {"-t3"},
-       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}}, "", "", 1},
+      {"50000 lines are processed, the result arriving whole",
+       {{"JWC_TEMP.TXT", at_limit}},
+       {"-m0"},
+       {{"JWC_TEMP.TXT", at_limit + "# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+       "",
+       "",
+       0},
+      {"50001 lines are refused",
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}},
+       {},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}},
+       "",
+       "",
+       1},
+      {"a line of 254 characters counts twice",
+       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}},
+       {},
+       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflow}},
+       "",
+       "",
+       1},
+      {"refused at level 3 too",
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}},
+       {"-t3"},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}},
+       "",
+       "",
+       1},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -215,8 +316,13 @@ TEST(Run, Failures) {
       // -1 ends a POSIX process with status 255; on Windows it is the exit
       // code 0xFFFFFFFF (-1 to the host), which Wine passes on as 255.
       {"no exchange file", {}, {}, {}, "", "Cannot open file: JWC_TEMP.TXT \n", 255},
-      {"an old work file is replaced", {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
-       {"-m0"}, {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}, "", "", 0},
+      {"an old work file is replaced",
+       {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
+       {"-m0"},
+       {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+       "",
+       "",
+       0},
   };
   for (const Case& c : cases) run_case(c);
 }

@@ -32,7 +32,7 @@ struct Fault {
 };
 
 const Fault kFaults[] = {
-    {"openat", "EACCES"}, {"read", "EIO"},    {"write", "ENOSPC"},
+    {"openat", "EACCES"}, {"read", "EIO"},     {"write", "ENOSPC"},
     {"close", "EIO"},     {"rename", "EXDEV"}, {"unlink", "EIO"},
 };
 
@@ -72,8 +72,8 @@ std::vector<std::string> call_scope(const fs::path& dir) {
 
 std::vector<std::string> strace_command(const fs::path& dir, const fs::path& log,
                                         const std::string& traced) {
-  std::vector<std::string> command = {"strace", "-f", "-qq", "-o", log.string(),
-                                      "-e", "trace=" + traced};
+  std::vector<std::string> command = {"strace",         "-f", "-qq", "-o", log.string(), "-e",
+                                      "trace=" + traced};
   const std::vector<std::string> scope = call_scope(dir);
   command.insert(command.end(), scope.begin(), scope.end());
   return command;

@@ -115,10 +115,10 @@ TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
       if (exchange != after.end() && exchange->second == host.input) ++kept_input;
     }
   }
-  std::printf("[ kills    ] %d kill points over %ld us (seed %u): %d killed mid-run "
-              "(%d left the input, %d the result), %d finished first\n",
-              kKills, whole + whole / 5, seed, mid_run, kept_input, mid_run - kept_input,
-              finished);
+  std::printf(
+      "[ kills    ] %d kill points over %ld us (seed %u): %d killed mid-run "
+      "(%d left the input, %d the result), %d finished first\n",
+      kKills, whole + whole / 5, seed, mid_run, kept_input, mid_run - kept_input, finished);
 }
 
 }  // namespace

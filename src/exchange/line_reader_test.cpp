@@ -33,7 +33,8 @@ TEST(LineReader, LinesAcrossAndBeyondTheReadChunkComeWhole) {
   // Lines of every length from 1 to 700 cross the 64 KiB chunk boundaries;
   // the two long ones need the buffer to grow.
   std::vector<std::string> expected;
-  for (std::size_t n = 1; n <= 700; ++n) expected.push_back(std::string(n - 1, 'a' + n % 26) + "\n");
+  for (std::size_t n = 1; n <= 700; ++n)
+    expected.push_back(std::string(n - 1, 'a' + n % 26) + "\n");
   expected.push_back("#" + std::string(200000, 'x') + "\n");
   expected.push_back("# after the long one\n");
   expected.push_back("#" + std::string(300000, 'y'));  // no line end

@@ -17,7 +17,8 @@ std::string block_after(const std::string& input) {
   while (from < copy.size()) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
-    captured([&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), rs, st, f); });
+    captured(
+        [&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), rs, st, f); });
     from = to;
   }
   return captured([&](FILE* f) { IniZokusei(f, st); });
@@ -28,8 +29,7 @@ TEST(Restore, NothingSeenRestoresTheOpenValues) {
 }
 
 TEST(Restore, FirstSeenAttributesComeBack) {
-  EXPECT_EQ(block_after("lgA\nly1f\nlt2\nlc3\nlc6\npn4\nlg2\n"),
-            "lga\nly1f\nlt2\nlc3\npn4\n");
+  EXPECT_EQ(block_after("lgA\nly1f\nlt2\nlc3\nlc6\npn4\nlg2\n"), "lga\nly1f\nlt2\nlc3\npn4\n");
 }
 
 TEST(Restore, TextKindOrFreeSize) {
@@ -41,8 +41,8 @@ TEST(Restore, TextKindOrFreeSize) {
 }
 
 TEST(Restore, NoTextSizeThatIsNotANumber) {
-  for (const char* record : {"cn0 inf 3 0.5 2\n", "cn0 2.5 nan 0.5 2\n", "cn0 2.5 3 -inf 2\n",
-                             "cn0 1e999 3 0.5 2\n"}) {
+  for (const char* record :
+       {"cn0 inf 3 0.5 2\n", "cn0 2.5 nan 0.5 2\n", "cn0 2.5 3 -inf 2\n", "cn0 1e999 3 0.5 2\n"}) {
     SCOPED_TRACE(record);
     EXPECT_EQ(block_after(record), "lg14\nly14\nlt20\nlc20\n");
   }

@@ -26,11 +26,24 @@ void remember_first(int current, int& first) {
 void capture_line_attribute(std::string_view line, ScanState& st) {
   FieldCursor c = fields_from(line, 2);
   switch (at(line, 1)) {
-    case 'g': read_hex(c, st.GROUP); remember_first(st.GROUP, st.GROUPi); break;
-    case 'y': read_hex(c, st.LAYER); remember_first(st.LAYER, st.LAYERi); break;
-    case 't': read_int(c, st.TYPE); remember_first(st.TYPE, st.TYPEi); break;
-    case 'c': read_int(c, st.COLOR); remember_first(st.COLOR, st.COLORi); break;
-    default: break;
+    case 'g':
+      read_hex(c, st.GROUP);
+      remember_first(st.GROUP, st.GROUPi);
+      break;
+    case 'y':
+      read_hex(c, st.LAYER);
+      remember_first(st.LAYER, st.LAYERi);
+      break;
+    case 't':
+      read_int(c, st.TYPE);
+      remember_first(st.TYPE, st.TYPEi);
+      break;
+    case 'c':
+      read_int(c, st.COLOR);
+      remember_first(st.COLOR, st.COLORi);
+      break;
+    default:
+      break;
   }
 }
 

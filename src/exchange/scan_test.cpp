@@ -58,15 +58,11 @@ TEST(Scan, FirstSeenRule) {
     int ScanState::*field;
     int expected;
   } cases[] = {
-      {"lc3\nlc6\n", &ScanState::COLORi, 3},
-      {"lc20\nlc6\n", &ScanState::COLORi, 6},
+      {"lc3\nlc6\n", &ScanState::COLORi, 3}, {"lc20\nlc6\n", &ScanState::COLORi, 6},
       {"lc\nlc6\n", &ScanState::COLORi, 1},  // the initial current value
-      {"lcx\n", &ScanState::COLOR, 1},
-      {"lg1f\n", &ScanState::GROUPi, 0x1f},
-      {"ly 0xA\n", &ScanState::LAYERi, 10},
-      {"lt-2\n", &ScanState::TYPEi, -2},
-      {"pnb\n", &ScanState::TENSi, 11},
-      {"lt99999999999\n", &ScanState::TYPEi, 2147483647},
+      {"lcx\n", &ScanState::COLOR, 1},       {"lg1f\n", &ScanState::GROUPi, 0x1f},
+      {"ly 0xA\n", &ScanState::LAYERi, 10},  {"lt-2\n", &ScanState::TYPEi, -2},
+      {"pnb\n", &ScanState::TENSi, 11},      {"lt99999999999\n", &ScanState::TYPEi, 2147483647},
       {"", &ScanState::COLORi, 20},
   };
   for (const Case& c : cases) {
@@ -140,9 +136,10 @@ TEST(Scan, LevelThreeShowsEveryLineWithItsNumber) {
 
 TEST(Scan, LineElementIsTracedAtLevelOne) {
   const Scanned s = scan(" 1 2 3 4\n lc3\n", 1);
-  EXPECT_EQ(s.copied,
-            "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n"
-            "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n");
+  EXPECT_EQ(
+      s.copied,
+      "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n"
+      "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n");
   EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
 }
 

@@ -23,8 +23,8 @@ void Kci(std::FILE* fpw, double x, double y, double r) {
 
 void Kcir(std::FILE* fpw, double x, double y, double r, double s, double e, double flat,
           double tilt) {
-  std::fprintf(fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", x, y, r,
-               degrees(unwound(s)), degrees(unwound(e)), flat, degrees(tilt));
+  std::fprintf(fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", x, y, r, degrees(unwound(s)),
+               degrees(unwound(e)), flat, degrees(tilt));
 }
 
 void Sen(std::FILE* fpw, double x1, double y1, double x2, double y2) {

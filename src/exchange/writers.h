@@ -8,10 +8,10 @@ constexpr double PAI = 3.14159265358979323846;
 // One writer per record kind the program adds to the exchange file.
 // Coordinates print with twelve decimals, the host's precision.
 
-void Lcout(std::FILE* fpw, int c);                             // line colour
-void SRGBout(std::FILE* fpw, int red, int green, int blue);    // solid colour
-void Ten(std::FILE* fpw, double x, double y);                  // point
-void Kci(std::FILE* fpw, double x, double y, double r);        // full circle
+void Lcout(std::FILE* fpw, int c);                           // line colour
+void SRGBout(std::FILE* fpw, int red, int green, int blue);  // solid colour
+void Ten(std::FILE* fpw, double x, double y);                // point
+void Kci(std::FILE* fpw, double x, double y, double r);      // full circle
 // Arc from angle s to e (radians, counter-clockwise), written in degrees.
 void Kcir(std::FILE* fpw, double x, double y, double r, double s, double e, double flat,
           double tilt);

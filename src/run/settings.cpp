@@ -29,21 +29,43 @@ int opt(RunSettings& rs, const char* arg) {
   const bool empty = *rest == '\0';
   const int n = leading_int(rest);
   switch (letter) {
-    case 'b': rs.iBlue = empty ? 0 : n; break;
-    case 'd': rs.iRound = empty ? 1 : n; break;
-    case 'e': rs.iPenER = empty ? 1 : n; break;
-    case 'g': rs.iGreen = empty ? 0 : n; break;
-    case 'l': rs.isLineOut = empty ? 1 : n; break;
-    case 'm': rs.Mode = empty ? 1 : n; break;
-    case 'r': rs.iRed = empty ? 0 : n; break;
-    case 's': rs.iPenSR = empty ? 1 : n; break;
-    case 't': rs.isTest = trace_level(rest); break;
-    case 'w': rs.isWait = empty ? 1 : n; break;
+    case 'b':
+      rs.iBlue = empty ? 0 : n;
+      break;
+    case 'd':
+      rs.iRound = empty ? 1 : n;
+      break;
+    case 'e':
+      rs.iPenER = empty ? 1 : n;
+      break;
+    case 'g':
+      rs.iGreen = empty ? 0 : n;
+      break;
+    case 'l':
+      rs.isLineOut = empty ? 1 : n;
+      break;
+    case 'm':
+      rs.Mode = empty ? 1 : n;
+      break;
+    case 'r':
+      rs.iRed = empty ? 0 : n;
+      break;
+    case 's':
+      rs.iPenSR = empty ? 1 : n;
+      break;
+    case 't':
+      rs.isTest = trace_level(rest);
+      break;
+    case 'w':
+      rs.isWait = empty ? 1 : n;
+      break;
     case 'x':
       rs.exiro = n / 10;
       rs.exsyu = n % 10;
       break;
-    default: std::fputs("\n illegal Option.\n", stderr); break;
+    default:
+      std::fputs("\n illegal Option.\n", stderr);
+      break;
   }
   return 0;
 }

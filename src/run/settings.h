@@ -10,11 +10,11 @@ struct RunSettings {
   int iRed = 0;
   int iGreen = 0;
   int iBlue = 0;
-  int isTest = 0;     // trace level 0..3; anything but 0 keeps the host's file
-  int isWait = 0;     // accepted for old invocation scripts; unused
-  int iRound = 1;     // accepted for old invocation scripts; unused
-  int exiro = 0;      // accepted for old invocation scripts; unused
-  int exsyu = 0;      // accepted for old invocation scripts; unused
+  int isTest = 0;  // trace level 0..3; anything but 0 keeps the host's file
+  int isWait = 0;  // accepted for old invocation scripts; unused
+  int iRound = 1;  // accepted for old invocation scripts; unused
+  int exiro = 0;   // accepted for old invocation scripts; unused
+  int exsyu = 0;   // accepted for old invocation scripts; unused
 };
 
 // Applies one argument that starts with '-' or '/' (the marker included).

@@ -32,23 +32,23 @@ struct Case {
 
 TEST(Options, EachLetterSetsItsField) {
   const Case cases[] = {
-      {"-M2", &RunSettings::Mode, 2},        {"/m2", &RunSettings::Mode, 2},
-      {"-m", &RunSettings::Mode, 1},         {"-m-3", &RunSettings::Mode, -3},
-      {"-s", &RunSettings::iPenSR, 1},       {"-sabc", &RunSettings::iPenSR, 0},
-      {"-s25mm", &RunSettings::iPenSR, 25},  {"-s  +7", &RunSettings::iPenSR, 7},
-      {"-e", &RunSettings::iPenER, 1},       {"-E35", &RunSettings::iPenER, 35},
-      {"-l", &RunSettings::isLineOut, 1},    {"-l3", &RunSettings::isLineOut, 3},
-      {"-r", &RunSettings::iRed, 0},         {"-r300", &RunSettings::iRed, 300},
-      {"-g", &RunSettings::iGreen, 0},       {"-g128", &RunSettings::iGreen, 128},
-      {"-b", &RunSettings::iBlue, 0},        {"/B255", &RunSettings::iBlue, 255},
-      {"-t21", &RunSettings::isTest, 2},     {"-t3", &RunSettings::isTest, 3},
-      {"-t", &RunSettings::isTest, 0},       {"-t0", &RunSettings::isTest, 0},
-      {"-t9", &RunSettings::isTest, 0},      {"-t 1", &RunSettings::isTest, 0},
-      {"-w", &RunSettings::isWait, 1},       {"-w5", &RunSettings::isWait, 5},
-      {"-d", &RunSettings::iRound, 1},       {"-d0", &RunSettings::iRound, 0},
-      {"-x47", &RunSettings::exiro, 4},      {"-x47", &RunSettings::exsyu, 7},
-      {"-x-47", &RunSettings::exiro, -4},    {"-x-47", &RunSettings::exsyu, -7},
-      {"-x", &RunSettings::exiro, 0},        {"-x", &RunSettings::exsyu, 0},
+      {"-M2", &RunSettings::Mode, 2},       {"/m2", &RunSettings::Mode, 2},
+      {"-m", &RunSettings::Mode, 1},        {"-m-3", &RunSettings::Mode, -3},
+      {"-s", &RunSettings::iPenSR, 1},      {"-sabc", &RunSettings::iPenSR, 0},
+      {"-s25mm", &RunSettings::iPenSR, 25}, {"-s  +7", &RunSettings::iPenSR, 7},
+      {"-e", &RunSettings::iPenER, 1},      {"-E35", &RunSettings::iPenER, 35},
+      {"-l", &RunSettings::isLineOut, 1},   {"-l3", &RunSettings::isLineOut, 3},
+      {"-r", &RunSettings::iRed, 0},        {"-r300", &RunSettings::iRed, 300},
+      {"-g", &RunSettings::iGreen, 0},      {"-g128", &RunSettings::iGreen, 128},
+      {"-b", &RunSettings::iBlue, 0},       {"/B255", &RunSettings::iBlue, 255},
+      {"-t21", &RunSettings::isTest, 2},    {"-t3", &RunSettings::isTest, 3},
+      {"-t", &RunSettings::isTest, 0},      {"-t0", &RunSettings::isTest, 0},
+      {"-t9", &RunSettings::isTest, 0},     {"-t 1", &RunSettings::isTest, 0},
+      {"-w", &RunSettings::isWait, 1},      {"-w5", &RunSettings::isWait, 5},
+      {"-d", &RunSettings::iRound, 1},      {"-d0", &RunSettings::iRound, 0},
+      {"-x47", &RunSettings::exiro, 4},     {"-x47", &RunSettings::exsyu, 7},
+      {"-x-47", &RunSettings::exiro, -4},   {"-x-47", &RunSettings::exsyu, -7},
+      {"-x", &RunSettings::exiro, 0},       {"-x", &RunSettings::exsyu, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -56,9 +56,7 @@ TEST(Options, EachLetterSetsItsField) {
   }
 }
 
-TEST(Options, LaterOptionOverridesEarlier) {
-  EXPECT_EQ(apply({"-m2", "/M3"}).Mode, 3);
-}
+TEST(Options, LaterOptionOverridesEarlier) { EXPECT_EQ(apply({"-m2", "/M3"}).Mode, 3); }
 
 TEST(Options, NumbersSaturateAtTheIntRange) {
   EXPECT_EQ(apply({"-s99999999999"}).iPenSR, INT_MAX);

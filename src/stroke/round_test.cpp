@@ -92,12 +92,12 @@ TEST(RoundStroke, NonFinitePointDrawsNothingAndIsNotTooClose) {
   const double inf = INFINITY, nan = NAN;
   const struct {
     double x1, y1, x2, y2;
-  } points[] = {{nan, 0, 100, 0}, {0, 0, 100, nan}, {inf, 0, 100, 0},
-                {0, 0, 0, -inf}, {inf, inf, inf, inf}};
+  } points[] = {
+      {nan, 0, 100, 0}, {0, 0, 100, nan}, {inf, 0, 100, 0}, {0, 0, 0, -inf}, {inf, inf, inf, inf}};
   for (const auto& p : points) {
     for (int mode : {2, 3}) {
-      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << p.x1 << " " << p.y1 << " "
-                                      << p.x2 << " " << p.y2);
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << ": " << p.x1 << " " << p.y1 << " " << p.x2 << " " << p.y2);
       const Drawn d = round(mode, 3, p.x1, p.y1, p.x2, p.y2, 4, 1);
       EXPECT_EQ(d.status, 0);
       EXPECT_EQ(d.records, "");
@@ -148,9 +148,8 @@ TEST(RoundStroke, ArcsAndTangentsCloseTheOutlineAroundTheTipCircles) {
   const struct {
     double x1, y1, x2, y2, r0, r1;
   } strokes[] = {
-      {0, 0, 100, 0, 4, 1},   {0, 0, 30, 40, 4, 1},   {0, 0, 0, 20, 3, 2},
-      {10, 5, -20, -7, 2, 5}, {0, 0, 50, 0, 3, 3},    {1, 1, 21, 1, 4, 0},
-      {0, 0, -8.1, 0, 4, 1},  {0, 0, 10, 10, 7, 0.5},
+      {0, 0, 100, 0, 4, 1}, {0, 0, 30, 40, 4, 1}, {0, 0, 0, 20, 3, 2},   {10, 5, -20, -7, 2, 5},
+      {0, 0, 50, 0, 3, 3},  {1, 1, 21, 1, 4, 0},  {0, 0, -8.1, 0, 4, 1}, {0, 0, 10, 10, 7, 0.5},
   };
   for (const auto& s : strokes) {
     SCOPED_TRACE(testing::Message() << s.x2 << "," << s.y2 << " r " << s.r0 << "," << s.r1);

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::string square(double x1, double y1, double x2, double y2, double r0, double r1,
-                   int isLineOut, int isTest = 0) {
+std::string square(double x1, double y1, double x2, double y2, double r0, double r1, int isLineOut,
+                   int isTest = 0) {
   RunSettings rs;
   rs.isLineOut = isLineOut;
   rs.isTest = isTest;
@@ -46,8 +46,11 @@ std::vector<double> corners(const std::string& records) {
 TEST(SquareStroke, CornersSitAcrossTheStrokeAtEachRadius) {
   const struct {
     double x1, y1, x2, y2, r0, r1;
-  } strokes[] = {{0, 0, 10, 0, 4, 1},  {3, 4, -5, 9, 2, 2},  {0, 0, 0, 7, 1, 0},
-                 {5, 5, -5, -5, 0.5, 3}, {-2, 1, 6, -7, 10, 0.1}};
+  } strokes[] = {{0, 0, 10, 0, 4, 1},
+                 {3, 4, -5, 9, 2, 2},
+                 {0, 0, 0, 7, 1, 0},
+                 {5, 5, -5, -5, 0.5, 3},
+                 {-2, 1, 6, -7, 10, 0.1}};
   for (const auto& s : strokes) {
     SCOPED_TRACE(s.x2);
     const std::vector<double> v = corners(square(s.x1, s.y1, s.x2, s.y2, s.r0, s.r1, 2));
@@ -71,7 +74,7 @@ TEST(SquareStroke, NonFinitePointDrawsNothing) {
   const double inf = INFINITY, nan = NAN;
   const struct {
     double x1, y1, x2, y2;
-  } points[] = {{nan, 0, 10, 0}, {0, nan, 10, 0}, {0, 0, inf, 0},
+  } points[] = {{nan, 0, 10, 0},  {0, nan, 10, 0},  {0, 0, inf, 0},
                 {0, 0, 10, -inf}, {inf, 0, inf, 0}, {-inf, -inf, inf, inf}};
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p.x1 << " " << p.y1 << " " << p.x2 << " " << p.y2);

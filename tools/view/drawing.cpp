@@ -113,8 +113,8 @@ bool read_drawing(std::FILE* in, Drawing& drawing, std::string& error) {
     Record record;
     std::string why;
     if (!parse_record(line, record, why)) {
-      error = "line " + std::to_string(number) + ": " + printable(why) + ": \"" +
-              printable(line) + "\"";
+      error = "line " + std::to_string(number) + ": " + printable(why) + ": \"" + printable(line) +
+              "\"";
       return false;
     }
     add_record(record, drawing, pens);

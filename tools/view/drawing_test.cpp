@@ -37,8 +37,8 @@ TEST(ReadDrawing, SolidsTakeTheLastRgbAndLinesTheLastPen) {
       "pt 1 1\n");
   const std::uint32_t pen3 = pen_colour(3);
   const std::vector<std::pair<Shape, std::uint32_t>> expected = {
-      {Shape::line, 0x000000}, {Shape::polygon, 0xff8000}, {Shape::line, pen3},
-      {Shape::segment, 0xff8000}, {Shape::arc, pen3}, {Shape::polygon, 0x0000ff},
+      {Shape::line, 0x000000},    {Shape::polygon, 0xff8000}, {Shape::line, pen3},
+      {Shape::segment, 0xff8000}, {Shape::arc, pen3},         {Shape::polygon, 0x0000ff},
       {Shape::dot, pen3}};
   ASSERT_EQ(d.elements.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -61,9 +61,21 @@ TEST(ParseRecord, TellsLinePensFromSolidColours) {
 }
 
 TEST(ParseRecord, SkipsWhatIsNotDrawn) {
-  const char* cases[] = {
-      "", "   ", "# comment", "lg0", "ly1", "lt1", "pn1", "cn0 2.5 3 0.5 2", "cc1", "bz",
-      "h# 2\x93\x5F\x82\xAA\x8B\xDF", "he  \x97\x76 MAX=50000", "LC3", "ch 1 2 3 4 text", "zz"};
+  const char* cases[] = {"",
+                         "   ",
+                         "# comment",
+                         "lg0",
+                         "ly1",
+                         "lt1",
+                         "pn1",
+                         "cn0 2.5 3 0.5 2",
+                         "cc1",
+                         "bz",
+                         "h# 2\x93\x5F\x82\xAA\x8B\xDF",
+                         "he  \x97\x76 MAX=50000",
+                         "LC3",
+                         "ch 1 2 3 4 text",
+                         "zz"};
   for (const char* line : cases) {
     Record r;
     std::string error;

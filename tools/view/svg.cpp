@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kLongSide = 800;           // pixels across the longer side
+constexpr double kLongSide = 800;            // pixels across the longer side
 constexpr std::uint32_t kMarker = 0xd6336c;  // in no pen's colour, so it stands out
 constexpr const char* kLineStyle =
     "fill=\"none\" stroke-width=\"1.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
@@ -76,11 +76,16 @@ std::string circle(Point c, double r, std::uint32_t rgb) {
 
 std::string element_svg(const Element& e, const Frame& frame) {
   switch (e.shape) {
-    case Shape::line: return outline(polyline_path(e.corners), e.rgb);
-    case Shape::arc: return outline(arc_path(e.arc), e.rgb);
-    case Shape::dot: return circle(e.corners[0], frame.dot(), e.rgb);
-    case Shape::polygon: return solid(polyline_path(e.corners) + " Z", e.rgb);
-    case Shape::segment: return solid(arc_path(e.arc) + " Z", e.rgb);
+    case Shape::line:
+      return outline(polyline_path(e.corners), e.rgb);
+    case Shape::arc:
+      return outline(arc_path(e.arc), e.rgb);
+    case Shape::dot:
+      return circle(e.corners[0], frame.dot(), e.rgb);
+    case Shape::polygon:
+      return solid(polyline_path(e.corners) + " Z", e.rgb);
+    case Shape::segment:
+      return solid(arc_path(e.arc) + " Z", e.rgb);
   }
   return {};
 }
