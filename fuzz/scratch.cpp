@@ -11,9 +11,6 @@
 
 namespace fs = std::filesystem;
 
-const std::string kOverflowRecord =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\n";
-
 namespace {
 
 // libFuzzer ends the process without running exit handlers, so the

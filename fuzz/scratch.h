@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/host_messages.h"
+
 // What the fuzz targets share: a scratch directory to run the program in,
 // the program itself, and the checks on what it leaves for the host.
 
@@ -30,6 +32,3 @@ void require(bool holds, const char* why);
 // records first, then only records of the program's own, none of them
 // carrying a number that is not finite.
 void require_result(const std::string& input, const std::string& result);
-
-// The overflow record alone, as the work file holds it after a refusal.
-extern const std::string kOverflowRecord;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host_messages.h"
 #include "support/program.h"
 
 namespace fs = std::filesystem;
@@ -21,9 +22,6 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const std::string kTooClose = "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
-const std::string kOverflow =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\n";
 const std::string kOpenAttributes = "lg14\nly14\nlt20\nlc20\n";  // nothing was seen
 const std::string kNoStroke = "# \n# \n";
 
@@ -81,18 +79,18 @@ void run_case(const Case& c) {
 Files result(const std::string& bytes) { return {{"JWC_TEMP.TXT", bytes}}; }
 
 Files refused(const std::string& input) {
-  return {{"JWC_TEMP.TXT", input}, {"JWC_TEMP.$$$", kOverflow}};
+  return {{"JWC_TEMP.TXT", input}, {"JWC_TEMP.$$$", kOverflowRecord}};
 }
 
 TEST(BadInput, StrangeBytes) {
   const std::string crlf = fixture("crlf.txt");
   const std::string nul_lines = std::string("\0\0\n# a\0b\nlc7\0 9\n", 16);
   const Case cases[] = {
-      {"empty file", "", {"-m2"}, result(kNoStroke + kTooClose + kOpenAttributes), 0},
+      {"empty file", "", {"-m2"}, result(kNoStroke + kTooCloseRecord + kOpenAttributes), 0},
       {"only NUL bytes",
        std::string(4096, '\0'),
        {"-m2"},
-       result(kNoStroke + kTooClose + kOpenAttributes),
+       result(kNoStroke + kTooCloseRecord + kOpenAttributes),
        0},
       {"NUL bytes inside lines are copied, and end a number",
        nul_lines,
@@ -226,7 +224,7 @@ TEST(BadInput, NumbersAtTheEdges) {
       {"the largest radius is too wide for round tips",
        "hp1 0 0\nhp2 100 0\n",
        {"-m2", "-s2147483647"},
-       result(kNoStroke + kTooClose + kOpenAttributes),
+       result(kNoStroke + kTooCloseRecord + kOpenAttributes),
        0},
       {"mode at the top of the int range draws nothing",
        "lc5\nhp1 0 0\nhp2 100 0\n",

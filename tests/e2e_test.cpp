@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host_messages.h"
 #include "support/program.h"
 #include "support/worked_examples.h"
 
@@ -16,10 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Files = std::map<std::string, std::string>;
-
-const std::string kTooClose = "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
-const std::string kOverflow =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\n";
 
 // An exchange file as the host writes it, with the stroke from (0, 0) to (100, 0).
 const std::string kHostFile =
@@ -182,14 +179,14 @@ TEST(Run, StrokeKindsWithoutAnOutline) {
       {"too close",
        {{"JWC_TEMP.TXT", "hp1 0 0\nhp2 8 0\n"}},
        {"-m2"},
-       {{"JWC_TEMP.TXT", "# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}},
+       {{"JWC_TEMP.TXT", "# \n# \n" + kTooCloseRecord + "lg14\nly14\nlt20\nlc20\n"}},
        "",
        "",
        0},
       {"no reference points",
        {{"JWC_TEMP.TXT", "# x\n"}},
        {"-m3"},
-       {{"JWC_TEMP.TXT", "# x\n# \n# \n" + kTooClose + "lg14\nly14\nlt20\nlc20\n"}},
+       {{"JWC_TEMP.TXT", "# x\n# \n# \n" + kTooCloseRecord + "lg14\nly14\nlt20\nlc20\n"}},
        "",
        "",
        0},
@@ -289,21 +286,21 @@ TEST(Run, SizeLimit) {
       {"50001 lines are refused",
        {{"JWC_TEMP.TXT", at_limit + "#\n"}},
        {},
-       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflowRecord}},
        "",
        "",
        1},
       {"a line of 254 characters counts twice",
        {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}},
        {},
-       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflow}},
+       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflowRecord}},
        "",
        "",
        1},
       {"refused at level 3 too",
        {{"JWC_TEMP.TXT", at_limit + "#\n"}},
        {"-t3"},
-       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflow}},
+       {{"JWC_TEMP.TXT", at_limit + "#\n"}, {"JWC_TEMP.$$$", kOverflowRecord}},
        "",
        "",
        1},

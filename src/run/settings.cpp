@@ -19,53 +19,45 @@ int leading_int(const char* text) {
   return -value > INT_MAX ? INT_MAX : static_cast<int>(-value);
 }
 
-static int trace_level(const char* rest) {
-  return (*rest >= '1' && *rest <= '3') ? *rest - '0' : 0;
-}
+namespace {
+
+// A letter that takes a number, and the value it sets when none follows.
+struct NumberOption {
+  char letter;
+  int RunSettings::*field;
+  int without_number;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {'b', &RunSettings::iBlue, 0},     {'d', &RunSettings::iRound, 1},
+    {'e', &RunSettings::iPenER, 1},    {'g', &RunSettings::iGreen, 0},
+    {'l', &RunSettings::isLineOut, 1}, {'m', &RunSettings::Mode, 1},
+    {'r', &RunSettings::iRed, 0},      {'s', &RunSettings::iPenSR, 1},
+    {'w', &RunSettings::isWait, 1},
+};
+
+// Only the first digit counts, and only a level that exists.
+int trace_level(const char* rest) { return (*rest >= '1' && *rest <= '3') ? *rest - '0' : 0; }
+
+}  // namespace
 
 int opt(RunSettings& rs, const char* arg) {
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
   const char* rest = letter == '\0' ? arg + 1 : arg + 2;
-  const bool empty = *rest == '\0';
   const int n = leading_int(rest);
-  switch (letter) {
-    case 'b':
-      rs.iBlue = empty ? 0 : n;
-      break;
-    case 'd':
-      rs.iRound = empty ? 1 : n;
-      break;
-    case 'e':
-      rs.iPenER = empty ? 1 : n;
-      break;
-    case 'g':
-      rs.iGreen = empty ? 0 : n;
-      break;
-    case 'l':
-      rs.isLineOut = empty ? 1 : n;
-      break;
-    case 'm':
-      rs.Mode = empty ? 1 : n;
-      break;
-    case 'r':
-      rs.iRed = empty ? 0 : n;
-      break;
-    case 's':
-      rs.iPenSR = empty ? 1 : n;
-      break;
-    case 't':
-      rs.isTest = trace_level(rest);
-      break;
-    case 'w':
-      rs.isWait = empty ? 1 : n;
-      break;
-    case 'x':
-      rs.exiro = n / 10;
-      rs.exsyu = n % 10;
-      break;
-    default:
-      std::fputs("\n illegal Option.\n", stderr);
-      break;
+  for (const NumberOption& o : kNumberOptions) {
+    if (o.letter == letter) {
+      rs.*o.field = *rest == '\0' ? o.without_number : n;
+      return 0;
+    }
+  }
+  if (letter == 't') {
+    rs.isTest = trace_level(rest);
+  } else if (letter == 'x') {
+    rs.exiro = n / 10;
+    rs.exsyu = n % 10;
+  } else {
+    std::fputs("\n illegal Option.\n", stderr);
   }
   return 0;
 }
