@@ -63,35 +63,6 @@ int run_in_scratch(const std::string& name, const std::string& bytes,
   return status;
 }
 
-std::string copied_records(const std::string& input) {
-  std::string copy;
-  for (std::size_t from = 0; from < input.size();) {
-    const std::size_t nl = input.find('\n', from);
-    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
-    const std::string_view line = std::string_view(input).substr(from, to - from);
-    const std::string_view kind = line.substr(0, 2);
-    if (line[0] == '#' || line[0] == 'l' || kind == "pn" || kind == "cn" || kind == "cc") {
-      copy += line;
-      if (line.back() != '\n') copy += '\n';
-    } else if (kind == "bz") {
-      copy += "bz\n";
-    }
-    from = to;
-  }
-  return copy;
-}
-
-std::size_t reads_counted(const std::string& input) {
-  std::size_t reads = 0;
-  for (std::size_t from = 0; from < input.size();) {
-    const std::size_t nl = input.find('\n', from);
-    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
-    reads += (to - from + 253) / 254;
-    from = to;
-  }
-  return reads;
-}
-
 void require(bool holds, const char* why) {
   if (holds) return;
   // Through the sanitizer's channel, which outlives the fuzzer's closing of stderr.

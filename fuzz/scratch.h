@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_model.h"
 #include "support/host_messages.h"
 
 // What the fuzz targets share: a scratch directory to run the program in,
@@ -17,13 +18,6 @@ using Files = std::map<std::string, std::string>;
 // current directory is back in place on return.
 int run_in_scratch(const std::string& name, const std::string& bytes,
                    const std::vector<std::string>& args, Files& after);
-
-// What the scan copies from `input`, in order, by the record kinds users are
-// told about: comments, every "l" record, "pn", "cn", "cc"; "bz" alone.
-std::string copied_records(const std::string& input);
-
-// The number of reads of 254 characters the host's size limit counts.
-std::size_t reads_counted(const std::string& input);
 
 // Stops the fuzzer with `why` when `holds` is false: a crash it keeps.
 void require(bool holds, const char* why);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
 
@@ -43,13 +44,6 @@ std::string square_lines(const std::string& x, const std::string& x_end) {
 
 std::string fixture(const char* name) {
   return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
-}
-
-std::string lines(unsigned n, const std::string& line) {
-  std::string all;
-  all.reserve(n * line.size());
-  for (unsigned i = 0; i < n; ++i) all += line;
-  return all;
 }
 
 // A comment record of `length` bytes, its line end included when `ended`.
@@ -113,7 +107,7 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
   const std::string five_mb = comment(5u << 20);
   const std::string five_mb_unended = comment(5u << 20, false);
   const std::string element = " " + std::string((5u << 20) - 2, '1') + "\n";
-  const std::string rest = lines(49999, "#\n");
+  const std::string rest = repeated(49999, "#\n");
   const auto accepted = [](const std::string& copy) {
     return result(copy + kNoStroke + kOpenAttributes);
   };
@@ -147,14 +141,14 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
        refused(rest + comment(255, false)),
        1},
       {"a line of 508 bytes in the middle is two reads: 50000",
-       lines(20000, "#\n") + comment(508) + lines(29998, "#\n"),
+       repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n"),
        {"-m0"},
-       accepted(lines(20000, "#\n") + comment(508) + lines(29998, "#\n")),
+       accepted(repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n")),
        0},
       {"a line of 509 bytes in the middle is three reads: 50001",
-       lines(20000, "#\n") + comment(509) + lines(29998, "#\n"),
+       repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n"),
        {"-m0"},
-       refused(lines(20000, "#\n") + comment(509) + lines(29998, "#\n")),
+       refused(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n")),
        1},
   };
   for (const Case& c : cases) run_case(c);
@@ -308,25 +302,6 @@ TEST(BadInput, OutlinesAtTheEndsOfTheRangesStayFinite) {
                                  k[4], k[5], k[6], k[7], k[6], k[7], k[0], k[1]};
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], expected[i], c.tolerance) << i;
   }
-}
-
-// What the scan copies, as the records are described to users: comments,
-// every "l" record, "pn", "cn" and "cc" whole; "bz" as "bz" alone.
-std::string copied_records(const std::string& input) {
-  std::string copy;
-  for (std::size_t from = 0; from < input.size();) {
-    const std::size_t nl = input.find('\n', from);
-    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
-    const std::string line = input.substr(from, to - from);
-    const std::string kind = line.substr(0, 2);
-    if (line[0] == '#' || line[0] == 'l' || kind == "pn" || kind == "cn" || kind == "cc") {
-      copy += line.back() == '\n' ? line : line + "\n";
-    } else if (kind == "bz") {
-      copy += "bz\n";
-    }
-    from = to;
-  }
-  return copy;
 }
 
 TEST(BadInput, RandomBytes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
 #include "support/worked_examples.h"
@@ -40,13 +41,6 @@ const std::string kRestored = "cn3\nlg0\nly1\nlt1\nlc5\npn2\n";
 const std::string kCornerTrace =
     "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
     "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
-
-std::string lines(unsigned n, const std::string& line) {
-  std::string all;
-  all.reserve(n * line.size());
-  for (unsigned i = 0; i < n; ++i) all += line;
-  return all;
-}
 
 struct Case {
   const char* name;
@@ -273,7 +267,7 @@ TEST(Run, LevelThreeShowsEveryLineAndPoint) {
 }
 
 TEST(Run, SizeLimit) {
-  const std::string at_limit = lines(50000, "#\n");
+  const std::string at_limit = repeated(50000, "#\n");
   const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
   const Case cases[] = {
       {"50000 lines are processed, the result arriving whole",
@@ -291,9 +285,9 @@ TEST(Run, SizeLimit) {
        "",
        1},
       {"a line of 254 characters counts twice",
-       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}},
+       {{"JWC_TEMP.TXT", repeated(49999, "#\n") + long_line}},
        {},
-       {{"JWC_TEMP.TXT", lines(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflowRecord}},
+       {{"JWC_TEMP.TXT", repeated(49999, "#\n") + long_line}, {"JWC_TEMP.$$$", kOverflowRecord}},
        "",
        "",
        1},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_model.h"
 #include "support/exchange_promise.h"
 #include "support/program.h"
 
@@ -38,12 +39,6 @@ const Fault kFaults[] = {
 
 std::string fixture(const char* name) {
   return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
-}
-
-std::string lines(unsigned n, const std::string& line) {
-  std::string all;
-  for (unsigned i = 0; i < n; ++i) all += line;
-  return all;
 }
 
 bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
@@ -159,13 +154,13 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
 
 std::vector<Scenario> scenarios() {
   const std::string host = fixture("host_round.txt");
-  const std::string many = lines(2000, "# a comment the host wants back\nlc3\n") + host;
+  const std::string many = repeated(2000, "# a comment the host wants back\nlc3\n") + host;
   const std::vector<std::string> round = {"-m2", "-l3", "-b255"};
   return {
       {"canonical name", {"JWC_TEMP.TXT", host, ""}, round, 0},
       {"lower-case name", {"jwc_temp.txt", host, ""}, round, 0},
       {"4016 lines", {"JWC_TEMP.TXT", many, ""}, {"-m3", "-l3"}, 0},
-      {"refused size", {"JWC_TEMP.TXT", lines(50001, "#\n"), ""}, {}, 1},
+      {"refused size", {"JWC_TEMP.TXT", repeated(50001, "#\n"), ""}, {}, 1},
   };
 }
 

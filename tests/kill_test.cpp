@@ -2,11 +2,8 @@
 // largest exchange file the host may pass: whenever it dies, the host finds
 // either its own file or the complete result.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,35 +33,11 @@ std::string largest_exchange_file() {
   return all + "hp1 0 0\nhp2 100 40\n";
 }
 
+// A sanitizer cut short by the kill may still talk; keep the test's output clean.
 pid_t start(const fs::path& dir, const std::vector<std::string>& args) {
   std::vector<std::string> command = program_command();
   command.insert(command.end(), args.begin(), args.end());
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // A sanitizer cut short by the kill may still talk; keep the test's output clean.
-    const int quiet = open("/dev/null", O_RDWR);
-    if (chdir(dir.c_str()) != 0 || quiet < 0) _exit(127);
-    dup2(quiet, 0);
-    dup2(quiet, 1);
-    dup2(quiet, 2);
-    std::vector<char*> argv;
-    for (std::string& a : command) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-struct Ending {
-  int status = 0;
-  int signal = 0;
-};
-
-Ending wait_for(pid_t pid) {
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 0, WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
+  return start_process(dir, command, "/dev/null", "/dev/null");
 }
 
 TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
@@ -78,7 +51,7 @@ TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     ScratchDir dir;
     write_file(dir.path / host.name, host.input);
     const Clock::time_point began = Clock::now();
-    const Ending e = wait_for(start(dir.path, args));
+    const ProcessEnd e = wait_process(start(dir.path, args));
     took.push_back(Clock::now() - began);
     ASSERT_EQ(e.status, 0);
     ASSERT_EQ(e.signal, 0);
@@ -102,7 +75,7 @@ TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     const pid_t pid = start(dir.path, args);
     std::this_thread::sleep_for(std::chrono::microseconds(after_us));
     kill(pid, SIGKILL);
-    const Ending e = wait_for(pid);
+    const ProcessEnd e = wait_process(pid);
     const bool killed = e.signal == SIGKILL;
     const auto after = files_in(dir.path);
     const std::string why = broken_promise(host, after, e.status, e.signal, killed);

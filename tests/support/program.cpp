@@ -65,6 +65,32 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
   return run_program_under(dir, {}, args);
 }
 
+pid_t start_process(const fs::path& dir, std::vector<std::string> command, const fs::path& out,
+                    const fs::path& err) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int in = open("/dev/null", O_RDONLY);
+  if (o < 0 || e < 0 || in < 0) _exit(127);
+  dup2(in, 0);
+  dup2(o, 1);
+  dup2(e, 2);
+  std::vector<char*> argv;
+  for (std::string& a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+ProcessEnd wait_process(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  if (WIFSIGNALED(raw)) return {128 + WTERMSIG(raw), WTERMSIG(raw)};
+  return {WEXITSTATUS(raw), 0};
+}
+
 ProgramRun run_program_under(const fs::path& dir, const std::vector<std::string>& prefix,
                              const std::vector<std::string>& args) {
   std::vector<std::string> command = prefix;
@@ -73,26 +99,8 @@ ProgramRun run_program_under(const fs::path& dir, const std::vector<std::string>
   command.insert(command.end(), args.begin(), args.end());
   const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = open("/dev/null", O_RDONLY);
-    if (o < 0 || e < 0 || in < 0) _exit(127);
-    dup2(in, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char*> argv;
-    for (std::string& a : command) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), read_file(out),
-                 read_file(err), WIFSIGNALED(raw) ? WTERMSIG(raw) : 0};
+  const ProcessEnd end = wait_process(start_process(dir, command, out, err));
+  ProgramRun run{end.status, read_file(out), read_file(err), end.signal};
   fs::remove(out);
   fs::remove(err);
   return run;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,6 +27,17 @@ struct ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
   std::filesystem::path path;
 };
+
+// Starts `command` in `dir` with standard input from /dev/null and standard
+// output and error into the files `out` and `err`; returns its process id.
+pid_t start_process(const std::filesystem::path& dir, std::vector<std::string> command,
+                    const std::filesystem::path& out, const std::filesystem::path& err);
+
+struct ProcessEnd {
+  int status;  // exit status, or 128 + signal
+  int signal;  // the signal that ended it, 0 when it exited
+};
+ProcessEnd wait_process(pid_t pid);
 
 ProgramRun run_program(const std::filesystem::path& dir, const std::vector<std::string>& args);
 

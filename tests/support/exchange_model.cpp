@@ -1,0 +1,45 @@
+#include "support/exchange_model.h"
+
+#include <string_view>
+
+namespace {
+
+// Calls `each` with every line of `input`, its line end included.
+template <typename Each>
+void for_each_line(const std::string& input, Each each) {
+  for (std::size_t from = 0; from < input.size();) {
+    const std::size_t nl = input.find('\n', from);
+    const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
+    each(std::string_view(input).substr(from, to - from));
+    from = to;
+  }
+}
+
+}  // namespace
+
+std::string copied_records(const std::string& input) {
+  std::string copy;
+  for_each_line(input, [&](std::string_view line) {
+    const std::string_view kind = line.substr(0, 2);
+    if (line[0] == '#' || line[0] == 'l' || kind == "pn" || kind == "cn" || kind == "cc") {
+      copy += line;
+      if (line.back() != '\n') copy += '\n';
+    } else if (kind == "bz") {
+      copy += "bz\n";
+    }
+  });
+  return copy;
+}
+
+std::size_t reads_counted(const std::string& input) {
+  std::size_t reads = 0;
+  for_each_line(input, [&](std::string_view line) { reads += (line.size() + 253) / 254; });
+  return reads;
+}
+
+std::string repeated(unsigned n, const std::string& line) {
+  std::string all;
+  all.reserve(n * line.size());
+  for (unsigned i = 0; i < n; ++i) all += line;
+  return all;
+}
