@@ -112,6 +112,18 @@ void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
                st.ILINEx2, st.ILINEy2);
 }
 
+// A line element with a field that does not parse is counted, never drawn.
+void keep_line_element(std::string_view line, ScanState& st) {
+  ++st.line_records;
+  LineElement e{};
+  FieldCursor c = fields_from(line, 1);
+  read_double(c, e.x1);
+  read_double(c, e.y1);
+  read_double(c, e.x2);
+  read_double(c, e.y2);
+  if (c.ok) st.lines.push_back(e);
+}
+
 void trace_line(std::string_view line, unsigned jd_x, unsigned jd_xmax) {
   std::printf("## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
   std::fputs("## buf=", stdout);
@@ -125,6 +137,7 @@ void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, st
   // Most records are line elements: they leave before any other work.
   if (line[0] == ' ') {
     if (rs.isTest == 1) trace_line_element(line, st, fpw);
+    if (rs.isAllLines) keep_line_element(line, st);
     return;
   }
   const char second = at(line, 1);

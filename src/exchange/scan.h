@@ -2,11 +2,17 @@
 
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "run/settings.h"
 
 // The most lines the host may pass, counted in reads of 254 characters.
 constexpr unsigned kMaxLines = 50000;
+
+// A line element as the host passes it: from (x1, y1) to (x2, y2).
+struct LineElement {
+  double x1, y1, x2, y2;
+};
 
 // What the scan takes from the exchange file. A first-seen field ("...i")
 // still at its initial value means the file never set that attribute.
@@ -16,6 +22,10 @@ struct ScanState {
   int POINT = 0;  // number of the last "hp" record read
   // The last line element; read only when its trace record needs it.
   double ILINEx1 = 0, ILINEy1 = 0, ILINEx2 = 0, ILINEy2 = 0;
+  // Kept only with -a: the line elements whose four numbers parse, in file
+  // order, and how many line element records there were, parsed or not.
+  std::vector<LineElement> lines;
+  unsigned line_records = 0;
   int GROUP = 0, LAYER = 0;
   int TYPE = 1, COLOR = 1, TENS = 1, MOJIS = 1;
   double MOJI_W = 0, MOJI_H = 0, MOJI_D = 0;

@@ -15,9 +15,10 @@ struct Scanned {
   ScanResult result;
 };
 
-Scanned scan(const std::string& input, int isTest = 0) {
+Scanned scan(const std::string& input, int isTest = 0, bool isAllLines = false) {
   RunSettings rs;
   rs.isTest = isTest;
+  rs.isAllLines = isAllLines;
   Scanned s;
   std::FILE* in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
@@ -141,6 +142,37 @@ TEST(Scan, LineElementIsTracedAtLevelOne) {
       "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n"
       "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n");
   EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
+}
+
+// With -a each line element is kept as the four numbers it starts with;
+// one that cannot give all four is only counted.
+TEST(Scan, AllLinesKeepsTheLineElementsThatParse) {
+  const std::string input =
+      " 1 2 3 4\n"
+      " lc3\n"
+      "lc7\n"
+      " 5 6 7\n"
+      "\t8 9 1 2\n"
+      " -1.5e1 +2 .5 1e1 extra\n"
+      " \n"
+      " 1 2 3 4";
+  const Scanned s = scan(input, 0, true);
+  ASSERT_EQ(s.st.lines.size(), 3u);
+  const double expected[3][4] = {{1, 2, 3, 4}, {-15, 2, 0.5, 10}, {1, 2, 3, 4}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const LineElement& e = s.st.lines[i];
+    EXPECT_EQ(e.x1, expected[i][0]);
+    EXPECT_EQ(e.y1, expected[i][1]);
+    EXPECT_EQ(e.x2, expected[i][2]);
+    EXPECT_EQ(e.y2, expected[i][3]);
+  }
+  EXPECT_EQ(s.st.line_records, 6u);
+  EXPECT_EQ(s.copied, "lc7\n");
+
+  const Scanned without = scan(input);
+  EXPECT_TRUE(without.st.lines.empty());
+  EXPECT_EQ(without.st.line_records, 0u);
 }
 
 TEST(Scan, LongLinesAreCopiedWholeButCountedInPieces) {

@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "  -sN radius at point 1, -eN radius at point 2, in tenths (default 40, 10)\n"
     "  -l1 lines (default)  -l2 solids  -l3 both\n"
     "  -rN -gN -bN solid colour (0-255 each)\n"
+    "  -a  one stroke along each line element of the file instead, from its\n"
+    "      first point to its second, in the order of the file\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 void report_write_failure() { std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile); }
@@ -46,19 +48,33 @@ int refuse_overflow(std::FILE* fpw) {
   return 1;
 }
 
-void draw_stroke(std::FILE* fpw, const RunSettings& rs, const ScanState& st) {
-  std::fputs("# \n", fpw);
+// One stroke from (x1, y1) to (x2, y2) in the run's shape and style; true
+// when the points are too close for its tips, which then draw nothing.
+bool draw_stroke(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, double y1,
+                 double x2, double y2) {
+  if (rs.isTest == 2) std::printf("## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", x1, y1, x2, y2);
   const double r0 = rs.iPenSR / 10.0;
   const double r1 = rs.iPenER / 10.0;
-  const double x1 = st.PX[1], y1 = st.PY[1], x2 = st.PX[2], y2 = st.PY[2];
-  int too_close = 0;
-  if (rs.Mode == 1) {
-    too_close = Pen_Kaku(fpw, rs, st.COLORi, x1, y1, x2, y2, r0, r1);
-  } else if (rs.Mode > 1) {
-    too_close = Pen_Maru(fpw, rs, st.COLORi, x1, y1, x2, y2, r0, r1);
+  if (rs.Mode == 1) return Pen_Kaku(fpw, rs, COLORi, x1, y1, x2, y2, r0, r1) == 1;
+  if (rs.Mode > 1) return Pen_Maru(fpw, rs, COLORi, x1, y1, x2, y2, r0, r1) == 1;
+  return false;
+}
+
+// With -a every line element that parsed is a stroke, one after another, and
+// the reference points only serve a file without line elements. However many
+// strokes were too close, the host shows its message once.
+void draw_strokes(std::FILE* fpw, const RunSettings& rs, const ScanState& st) {
+  std::fputs("# \n", fpw);
+  bool too_close = false;
+  if (rs.isAllLines && st.line_records > 0) {
+    for (const LineElement& e : st.lines) {
+      if (draw_stroke(fpw, rs, st.COLORi, e.x1, e.y1, e.x2, e.y2)) too_close = true;
+    }
+  } else {
+    too_close = draw_stroke(fpw, rs, st.COLORi, st.PX[1], st.PY[1], st.PX[2], st.PY[2]);
   }
   std::fputs("# \n", fpw);
-  if (too_close == 1) std::fputs(kTooCloseRecord, fpw);
+  if (too_close) std::fputs(kTooCloseRecord, fpw);
 }
 
 // Scans the open exchange file into the open work file and finishes the
@@ -84,11 +100,7 @@ int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
     report_read_failure();
     return 1;
   }
-  if (rs.isTest == 2) {
-    std::printf("## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", st.PX[1], st.PY[1], st.PX[2],
-                st.PY[2]);
-  }
-  draw_stroke(fpw, rs, st);
+  draw_strokes(fpw, rs, st);
   IniZokusei(fpw, st);
   if (!close_work_file(fpw)) {
     report_write_failure();
