@@ -291,7 +291,7 @@ Options random_options(std::mt19937& random) {
 
 TEST(AllLines, RandomFiles) {
   // Fewer under Wine, where every run costs a process of its own.
-  const int files = testing_windows_build() ? 6 : 40;
+  const int files = testing_windows_build() ? 12 : 40;
   std::mt19937 random(14);
   for (int i = 0; i < files; ++i) {
     const Exchange ex = random_exchange(random);
