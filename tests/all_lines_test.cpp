@@ -317,9 +317,9 @@ TEST(AllLines, FiftyThousandLines) {
   bool too_close = false;
   for (int i = 0; i < 3; ++i) {
     const auto& n = lines[i];
-    const Parts p = split(run("hp1 " + n[0] + " " + n[1] + "\nhp2 " + n[2] + " " + n[3] + "\n",
-                              options, false)
-                              .result);
+    const Parts p =
+        split(run("hp1 " + n[0] + " " + n[1] + "\nhp2 " + n[2] + " " + n[3] + "\n", options, false)
+                  .result);
     each[i] = p.strokes;
     too_close = too_close || p.too_close;
   }

@@ -50,8 +50,8 @@ int refuse_overflow(std::FILE* fpw) {
 
 // One stroke from (x1, y1) to (x2, y2) in the run's shape and style; true
 // when the points are too close for its tips, which then draw nothing.
-bool draw_stroke(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, double y1,
-                 double x2, double y2) {
+bool draw_stroke(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, double y1, double x2,
+                 double y2) {
   if (rs.isTest == 2) std::printf("## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", x1, y1, x2, y2);
   const double r0 = rs.iPenSR / 10.0;
   const double r1 = rs.iPenER / 10.0;
