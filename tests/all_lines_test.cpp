@@ -114,6 +114,11 @@ std::string after_lines(const std::string& text, int n) {
   return at == std::string::npos ? "" : text.substr(at);
 }
 
+// Reference points 1 and 2 at the ends of a line element.
+std::string points_of(const std::array<std::string, 4>& n) {
+  return "hp1 " + n[0] + " " + n[1] + "\nhp2 " + n[2] + " " + n[3] + "\n";
+}
+
 std::string description(const Options& args) {
   std::string d;
   for (const std::string& a : args) d += a + " ";
@@ -148,8 +153,7 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   std::string strokes, traced;
   bool too_close = false;
   for (const auto& n : ex.drawn) {
-    const std::string points = "hp1 " + n[0] + " " + n[1] + "\nhp2 " + n[2] + " " + n[3] + "\n";
-    const Outcome line = run(ex.text + points, args, level > 0);
+    const Outcome line = run(ex.text + points_of(n), args, level > 0);
     ASSERT_EQ(line.status, 0);
     const Parts p = split(line.result);
     EXPECT_EQ(p.head, o.head);
@@ -316,10 +320,7 @@ TEST(AllLines, FiftyThousandLines) {
   std::string each[3];
   bool too_close = false;
   for (int i = 0; i < 3; ++i) {
-    const auto& n = lines[i];
-    const Parts p =
-        split(run("hp1 " + n[0] + " " + n[1] + "\nhp2 " + n[2] + " " + n[3] + "\n", options, false)
-                  .result);
+    const Parts p = split(run(points_of(lines[i]), options, false).result);
     each[i] = p.strokes;
     too_close = too_close || p.too_close;
   }
