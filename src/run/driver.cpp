@@ -105,7 +105,8 @@ bool answered_help_or_version(int argc, const char* const* argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("penstroke " PENSTROKE_VERSION);
+      std::puts("penstroke " PENSTROKE_VERSION "\n"
+                "MIT License: free to use, copy, change and pass on, without warranty.");
       return true;
     }
   }
