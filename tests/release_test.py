@@ -108,6 +108,7 @@ def ground(text):
                                 r"|README[\w-]*\.txt|LICENSE\.txt", text)),
         "statuses": set(re.findall(r"^ *(0|1|-1|255) ", text, re.MULTILINE)),
         "messages": set(re.findall(r"Cannot \w+ file: JWC_TEMP\.[A-Z$]+|illegal Option", text)),
+        "sections": len(re.findall(r"^-{4,}$", text, re.MULTILINE)),
     }
 
 
@@ -127,7 +128,8 @@ class ReadMes(unittest.TestCase):
             with self.subTest(name=name):
                 text = read_me(name)
                 self.assertIn("MIT", text)
-                self.assertIn(VERSION, text)
+                self.assertIn("penstroke " + VERSION, text)
+                self.assertNotIn("@VERSION@", text)
                 self.assertNotIn("/work", text)
 
 

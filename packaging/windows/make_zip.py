@@ -16,9 +16,10 @@ import zipfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOM = b"\xef\xbb\xbf"
 
-# (name in the zip, source, kind). Text is shipped with CR LF line ends,
-# which Notepad and cmd.exe expect; "utf8-bom" also marks the file as UTF-8
-# so that Notepad does not read it in the ANSI code page.
+# (name in the zip, source, kind). In text, @VERSION@ stands for the
+# version, and lines end in CR LF, which Notepad and cmd.exe expect;
+# "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
+# in the ANSI code page.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
            "penstroke-solid-blue.bat"]
 MANIFEST = (
@@ -40,12 +41,13 @@ def release_date(source, version):
     return tuple(int(n) for n in match.groups()) + (0, 0, 0)
 
 
-def contents(path, kind):
+def contents(path, kind, version):
     with open(path, "rb") as f:
         data = f.read()
     if kind == "binary":
         return data
-    text = data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    text = data.replace(b"@VERSION@", version.encode())
+    text = text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
     return BOM + text if kind == "utf8-bom" else text
 
 
@@ -87,7 +89,7 @@ def main():
     files = []
     for name, path, kind in MANIFEST:
         path = args.exe if path is None else os.path.join(args.source, path)
-        files.append((name, contents(path, kind)))
+        files.append((name, contents(path, kind, args.version)))
     write_zip(args.out, "penstroke-" + args.version, date, files)
 
     with open(args.out, "rb") as f:
