@@ -8,7 +8,6 @@ import re
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
@@ -134,9 +133,9 @@ class ReadMes(unittest.TestCase):
 
 
 def wine(args, cwd):
-    env = dict(os.environ)
-    return subprocess.run([os.environ["PENSTROKE_WINE"]] + args, cwd=cwd, env=env,
-                          capture_output=True, timeout=120)
+    """Runs a Windows program; CTest has set the prefix and Wine's quiet."""
+    return subprocess.run([os.environ["PENSTROKE_WINE"]] + args, cwd=cwd, capture_output=True,
+                          timeout=120)
 
 
 def windows_path(path):
@@ -238,4 +237,4 @@ class Reproducible(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1] + sys.argv[1:], verbosity=2)
+    unittest.main(verbosity=2)
