@@ -34,6 +34,9 @@ constexpr const char* kUsage =
     "      first point to its second, in the order of the file\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
+constexpr const char* kLicence =
+    "MIT License: free to use, copy, change and pass on, without warranty.";
+
 void report_write_failure() { std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile); }
 
 void report_read_failure() { std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile); }
@@ -117,7 +120,7 @@ bool answered_help_or_version(int argc, const char* const* argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("penstroke " PENSTROKE_VERSION);
+      std::printf("penstroke %s\n%s\n", PENSTROKE_VERSION, kLicence);
       return true;
     }
   }
