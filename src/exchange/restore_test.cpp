@@ -10,7 +10,7 @@ namespace {
 
 // The restore block after scanning `input`.
 std::string block_after(const std::string& input) {
-  RunSettings rs;
+  const Trace trace{0, stdout};
   ScanState st;
   std::string::size_type from = 0;
   const std::string copy = input;  // keeps a NUL after the last line
@@ -18,7 +18,7 @@ std::string block_after(const std::string& input) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
     captured(
-        [&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), rs, st, f); });
+        [&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), trace, st, f); });
     from = to;
   }
   return captured([&](FILE* f) { IniZokusei(f, st); });

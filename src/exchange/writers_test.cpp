@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "stroke/outline.h"
 #include "support/capture.h"
 
 namespace {
