@@ -75,9 +75,9 @@ RunEnd refuse_overflow(std::FILE* fpw) {
 // place. Both files are closed here and nowhere else.
 RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
   RenameJWCjwc();
-  std::FILE* fp = std::fopen(kExchangeFile, "r");
+  std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
   if (!fp) return {-1, Failure::open_exchange};
-  std::FILE* fpw = std::fopen(kWorkFile, "w");
+  std::FILE* fpw = std::fopen(kWorkFile, "w");  // the work file, written
   if (!fpw) {
     std::fclose(fp);
     return {-1, Failure::open_work};
