@@ -373,13 +373,13 @@ TEST(Run, FailedReplaceExitsWithMinusOne) {
   write_file(dir.path / "JWC_TEMP.TXT", "# a\n");
   // With the canonical name present the final replace is the run's only rename.
   const ProgramRun run = run_program_under(
-      dir.path, {"strace", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:error=EXDEV"},
+      dir.path,
+      {"strace", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:error=EXDEV"},
       {"-m0"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.err, "Cannot open file: JWC_TEMP.TXT \n");
-  EXPECT_EQ(files_in(dir.path),
-            (Files{{"JWC_TEMP.TXT", "# a\n"},
-                   {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
+  EXPECT_EQ(files_in(dir.path), (Files{{"JWC_TEMP.TXT", "# a\n"},
+                                       {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
 }
 
 TEST(Run, FailedWriteLeavesTheHostsFile) {

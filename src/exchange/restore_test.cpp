@@ -17,8 +17,9 @@ std::string block_after(const std::string& input) {
   while (from < copy.size()) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
-    captured(
-        [&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), trace, st, f); });
+    captured([&](FILE* f) {
+      scan_record(std::string_view(copy).substr(from, to - from), trace, st, f);
+    });
     from = to;
   }
   return captured([&](FILE* f) { IniZokusei(f, st); });

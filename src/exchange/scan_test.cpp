@@ -22,8 +22,9 @@ Scanned scan(const std::string& input, int level = 0) {
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   s.traced = captured([&](FILE* trace_out) {
-    s.copied = captured(
-        [&](FILE* out) { s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7); });
+    s.copied = captured([&](FILE* out) {
+      s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7);
+    });
   });
   std::fclose(in);
   return s;

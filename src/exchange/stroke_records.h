@@ -7,9 +7,9 @@
 
 // How a stroke is drawn: the shape, what is written, and its two colours.
 struct StrokeStyle {
-  int Mode;       // 1 square ends, 2 round ends with arcs, 3 pointed ends
-  int isLineOut;  // output kind: > 1 writes solids; != 2 writes line outlines
-  int COLORi;     // line colour: the first "lc" of the exchange file
+  int Mode;                 // 1 square ends, 2 round ends with arcs, 3 pointed ends
+  int isLineOut;            // output kind: > 1 writes solids; != 2 writes line outlines
+  int COLORi;               // line colour: the first "lc" of the exchange file
   int iRed, iGreen, iBlue;  // solid colour, not clamped
 };
 

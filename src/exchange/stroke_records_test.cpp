@@ -131,8 +131,7 @@ TEST(RoundRecords, TooCloseDrawsNothingButTheLevelOneCentres) {
   }
   const Section traced = section(2, 3, 0, 0, 8, 0, 4, 1, 1);
   EXPECT_TRUE(traced.too_close);
-  EXPECT_EQ(traced.records,
-            "pt 4.000000000000 0.000000000000\npt 7.000000000000 0.000000000000\n");
+  EXPECT_EQ(traced.records, "pt 4.000000000000 0.000000000000\npt 7.000000000000 0.000000000000\n");
 }
 
 TEST(RoundRecords, ModeAboveThreeDrawsNoOutlineButTraces) {

@@ -22,7 +22,7 @@ struct Corners {
 // A stroke outline with everything its records are made of. The tip
 // circles and the two angles belong to round and pointed ends only.
 struct Outline {
-  Point p1, p2;      // the reference points, where pointed ends meet
+  Point p1, p2;  // the reference points, where pointed ends meet
   Corners corners;
   Circle tip1, tip2;  // the tip circles touching P1 and P2 from inside
   double theta;       // direction of travel from P1 to P2

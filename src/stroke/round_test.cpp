@@ -23,7 +23,7 @@ TEST(RoundOutline, TheWorkedStroke) {
   EXPECT_EQ(o.tip1.r, 4);
   EXPECT_EQ(o.tip2.r, 1);
   const Corners& c = o.corners;
-  const double expected[8] = {4.126315789474, 3.998005042684,  4.126315789474,  -3.998005042684,
+  const double expected[8] = {4.126315789474,  3.998005042684, 4.126315789474,  -3.998005042684,
                               99.031578947368, 0.999501260671, 99.031578947368, -0.999501260671};
   const double got[8] = {c.x01, c.y01, c.x02, c.y02, c.x11, c.y11, c.x12, c.y12};
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(got[i], expected[i], 5e-13) << i;
@@ -46,8 +46,8 @@ TEST(RoundOutline, TangentsTouchBothTipCirclesWhichTouchThePoints) {
     EXPECT_NEAR(distance(o.tip1.x, o.tip1.y, s.x1, s.y1), s.r0, 1e-9);
     EXPECT_NEAR(distance(o.tip2.x, o.tip2.y, s.x2, s.y2), s.r1, 1e-9);
     EXPECT_NEAR(distance_to_line(o.tip1.x, o.tip1.y, s.x1, s.y1, s.x2, s.y2), 0, 1e-9);
-    EXPECT_NEAR(distance(o.tip1.x, o.tip1.y, s.x2, s.y2) + s.r0, std::hypot(s.x2 - s.x1, s.y2 - s.y1),
-                1e-9);
+    EXPECT_NEAR(distance(o.tip1.x, o.tip1.y, s.x2, s.y2) + s.r0,
+                std::hypot(s.x2 - s.x1, s.y2 - s.y1), 1e-9);
     // The touch points lie on their circles...
     EXPECT_NEAR(distance(o.tip1.x, o.tip1.y, c.x01, c.y01), s.r0, 1e-9);
     EXPECT_NEAR(distance(o.tip1.x, o.tip1.y, c.x02, c.y02), s.r0, 1e-9);
@@ -70,9 +70,8 @@ TEST(RoundOutline, TooCloseWhenEitherDiameterReachesTheDistance) {
     double x2, r0, r1;
     bool too_close;
   } cases[] = {
-      {8, 4, 1, true},  {8, 1, 4, true},          {0, 0, 0, true},
-      {-8, 4, 1, true}, {8.000001, 4, 1, false},  {8.000001, 1, 4, false},
-      {NAN, 4, 1, false},
+      {8, 4, 1, true},         {8, 1, 4, true},         {0, 0, 0, true},    {-8, 4, 1, true},
+      {8.000001, 4, 1, false}, {8.000001, 1, 4, false}, {NAN, 4, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x2 << " r " << c.r0 << "," << c.r1);
