@@ -368,14 +368,22 @@ TEST(Run, BothNamesPresentDestroysNothing) {
 // The host tells a result it cannot have from a refused one by the status.
 TEST(Run, FailedReplaceExitsWithMinusOne) {
   if (testing_windows_build()) GTEST_SKIP() << "needs strace, a Linux tool";
-  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    if (std::getenv("PENSTROKE_REQUIRE_STRACE")) FAIL() << "strace is required but missing";
+    GTEST_SKIP() << "strace is not installed";
+  }
   ScratchDir dir;
   write_file(dir.path / "JWC_TEMP.TXT", "# a\n");
+  // The leak check of a sanitized build cannot run under a tracer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
   // With the canonical name present the final replace is the run's only rename.
-  const ProgramRun run = run_program_under(
-      dir.path,
-      {"strace", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:error=EXDEV"},
-      {"-m0"});
+  const ProgramRun run =
+      run_program_under(dir.path,
+                        {"env", no_leak_check, "strace", "-qq", "-o", "/dev/null", "-e",
+                         "inject=rename,renameat,renameat2:error=EXDEV"},
+                        {"-m0"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.err, "Cannot open file: JWC_TEMP.TXT \n");
   EXPECT_EQ(files_in(dir.path), (Files{{"JWC_TEMP.TXT", "# a\n"},
