@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "stroke/round.h"
+#include "stroke/square.h"
 #include "support/capture.h"
 #include "support/host_messages.h"
 #include "support/worked_examples.h"
@@ -44,6 +46,20 @@ Section section(int mode, int isLineOut, double x1, double y1, double x2, double
 const std::string kCorners100 =
     "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
     "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
+
+// The writer alone, on outlines made by the geometry.
+TEST(OutlineRecords, ShapeOfTheStyleChoosesTheRecords) {
+  const Outline square = Pen_Kaku({0, 0}, {10, 0}, 4, 1);
+  const Outline round = Pen_Maru({0, 0}, {100, 0}, 4, 1).outline;
+  const auto written = [](const StrokeStyle& style, const Outline& o) {
+    return captured([&](FILE* f) { write_outline(f, style, o); });
+  };
+  EXPECT_EQ(written({1, 3, 5, 255, 128, 0}, square), kSquareStrokeOrange);
+  EXPECT_EQ(written({2, 3, 5, 0, 0, 255}, round), kRoundStrokeBlue);
+  for (int mode : {0, 4, -1}) EXPECT_EQ(written({mode, 3, 5, 0, 0, 255}, round), "") << mode;
+  const Outline nowhere = Pen_Kaku({NAN, 0}, {10, 0}, 4, 1);
+  EXPECT_EQ(written({1, 3, 5, 0, 0, 255}, nowhere), "");
+}
 
 TEST(SquareRecords, TaperedQuadrilateralSolidsBeforeLines) {
   const Section s = section(1, 3, 0, 0, 10, 0, 4, 1);
