@@ -25,6 +25,9 @@ constexpr const char* kUsage =
     "  -rN -gN -bN solid colour (0-255 each)\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
+constexpr const char* kLicence =
+    "MIT License: free to use, copy, change and pass on, without warranty.";
+
 // What went wrong in a run, for the one message the top of the run prints.
 enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace };
 
@@ -125,7 +128,7 @@ bool answered_help_or_version(int argc, const char* const* argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("penstroke " PENSTROKE_VERSION);
+      std::printf("penstroke %s\n%s\n", PENSTROKE_VERSION, kLicence);
       return true;
     }
   }
