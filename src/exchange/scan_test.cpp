@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "exchange/size_limit.h"
 #include "support/capture.h"
 
 namespace {
@@ -15,17 +16,17 @@ struct Scanned {
   ScanResult result;
 };
 
-Scanned scan(const std::string& input, int isTest = 0, bool isAllLines = false) {
-  RunSettings rs;
-  rs.isTest = isTest;
-  rs.isAllLines = isAllLines;
+// `gathered`, when not null, receives the line elements.
+Scanned scan(const std::string& input, int level = 0, LineElements* gathered = nullptr) {
   Scanned s;
   std::FILE* in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
-  testing::internal::CaptureStdout();
-  s.copied = captured([&](FILE* out) { s.result = JW_PATTERN(in, out, rs, s.st, 7); });
-  s.traced = testing::internal::GetCapturedStdout();
+  s.traced = captured([&](FILE* trace_out) {
+    s.copied = captured([&](FILE* out) {
+      s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7, gathered);
+    });
+  });
   std::fclose(in);
   return s;
 }
@@ -144,9 +145,9 @@ TEST(Scan, LineElementIsTracedAtLevelOne) {
   EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
 }
 
-// With -a each line element is kept as the four numbers it starts with;
+// For -a each line element is gathered as the four numbers it starts with;
 // one that cannot give all four is only counted.
-TEST(Scan, AllLinesKeepsTheLineElementsThatParse) {
+TEST(Scan, GathersTheLineElementsThatParse) {
   const std::string input =
       " 1 2 3 4\n"
       " lc3\n"
@@ -156,23 +157,19 @@ TEST(Scan, AllLinesKeepsTheLineElementsThatParse) {
       " -1.5e1 +2 .5 1e1 extra\n"
       " \n"
       " 1 2 3 4";
-  const Scanned s = scan(input, 0, true);
-  ASSERT_EQ(s.st.lines.size(), 3u);
+  LineElements lines;
+  EXPECT_EQ(scan(input, 0, &lines).copied, "lc7\n");
+  ASSERT_EQ(lines.drawn.size(), 3u);
   const double expected[3][4] = {{1, 2, 3, 4}, {-15, 2, 0.5, 10}, {1, 2, 3, 4}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const LineElement& e = s.st.lines[i];
-    EXPECT_EQ(e.x1, expected[i][0]);
-    EXPECT_EQ(e.y1, expected[i][1]);
-    EXPECT_EQ(e.x2, expected[i][2]);
-    EXPECT_EQ(e.y2, expected[i][3]);
+    const StrokeEnds& s = lines.drawn[i];
+    EXPECT_EQ(s.p1.x, expected[i][0]);
+    EXPECT_EQ(s.p1.y, expected[i][1]);
+    EXPECT_EQ(s.p2.x, expected[i][2]);
+    EXPECT_EQ(s.p2.y, expected[i][3]);
   }
-  EXPECT_EQ(s.st.line_records, 6u);
-  EXPECT_EQ(s.copied, "lc7\n");
-
-  const Scanned without = scan(input);
-  EXPECT_TRUE(without.st.lines.empty());
-  EXPECT_EQ(without.st.line_records, 0u);
+  EXPECT_EQ(lines.records, 6u);
 }
 
 TEST(Scan, LongLinesAreCopiedWholeButCountedInPieces) {

@@ -2,24 +2,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "exchange/restore.h"
 #include "exchange/scan.h"
+#include "exchange/size_limit.h"
+#include "exchange/stroke_records.h"
 #include "run/lifecycle.h"
 #include "run/settings.h"
-#include "stroke/round.h"
-#include "stroke/square.h"
 
 namespace {
 
 constexpr std::size_t kWorkFileBuffer = 64 * 1024;
-
-// The host shows these in its own code page (932); spelled as bytes so that
-// the encoding of this source file does not matter.
-constexpr const char* kOverflowRecord =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=%u\n";
-constexpr const char* kTooCloseRecord =
-    "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
 
 constexpr const char* kUsage =
     "usage: penstroke [options]\n"
@@ -37,79 +31,98 @@ constexpr const char* kUsage =
 constexpr const char* kLicence =
     "MIT License: free to use, copy, change and pass on, without warranty.";
 
-void report_write_failure() { std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile); }
+// What went wrong in a run, for the one message the top of the run prints.
+enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace };
 
-void report_read_failure() { std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile); }
+struct RunEnd {
+  int status;
+  Failure failure;
+};
 
-// Replaces whatever the work file holds by the overflow record alone.
-int refuse_overflow(std::FILE* fpw) {
-  std::fclose(fpw);
-  fpw = std::fopen(kWorkFile, "w");
-  if (!fpw) return 1;
-  std::fprintf(fpw, kOverflowRecord, kMaxLines);
-  if (!close_work_file(fpw)) report_write_failure();
-  return 1;
-}
+// What the work file holds once the exchange file has been read.
+enum class Written { result, overflow, read_error };
 
-// One stroke from (x1, y1) to (x2, y2) in the run's shape and style; true
-// when the points are too close for its tips, which then draw nothing.
-bool draw_stroke(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, double y1, double x2,
-                 double y2) {
-  if (rs.isTest == 2) std::printf("## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", x1, y1, x2, y2);
-  const double r0 = rs.iPenSR / 10.0;
-  const double r1 = rs.iPenER / 10.0;
-  if (rs.Mode == 1) return Pen_Kaku(fpw, rs, COLORi, x1, y1, x2, y2, r0, r1) == 1;
-  if (rs.Mode > 1) return Pen_Maru(fpw, rs, COLORi, x1, y1, x2, y2, r0, r1) == 1;
-  return false;
-}
-
-// With -a every line element that parsed is a stroke, one after another, and
-// the reference points only serve a file without line elements. However many
-// strokes were too close, the host shows its message once.
-void draw_strokes(std::FILE* fpw, const RunSettings& rs, const ScanState& st) {
-  std::fputs("# \n", fpw);
-  bool too_close = false;
-  if (rs.isAllLines && st.line_records > 0) {
-    for (const LineElement& e : st.lines) {
-      if (draw_stroke(fpw, rs, st.COLORi, e.x1, e.y1, e.x2, e.y2)) too_close = true;
-    }
-  } else {
-    too_close = draw_stroke(fpw, rs, st.COLORi, st.PX[1], st.PY[1], st.PX[2], st.PY[2]);
-  }
-  std::fputs("# \n", fpw);
-  if (too_close) std::fputs(kTooCloseRecord, fpw);
-}
-
-// Scans the open exchange file into the open work file and finishes the
-// result there; returns the exit status and closes both files.
-int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
+// Scans the exchange file into the work file and, when the scan came
+// through, finishes the result there. Closes neither file.
+Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const Trace& trace) {
   unsigned jd_xmax = 0;
   // Only the level-3 trace shows the count while scanning.
-  if (rs.isTest == 3 && !count_lines(fp, jd_xmax)) {
-    std::fclose(fp);
-    std::fclose(fpw);
-    report_read_failure();
-    return 1;
-  }
+  if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
   ScanState st;
-  const ScanResult scan = (rs.isTest == 3 && jd_xmax > kMaxLines)
-                              ? ScanResult{ScanEnd::overflow, jd_xmax}
-                              : JW_PATTERN(fp, fpw, rs, st, jd_xmax);
-  std::fclose(fp);
-  if (rs.isTest == 2) std::printf("# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
-  if (scan.end == ScanEnd::overflow) return refuse_overflow(fpw);
-  if (scan.end == ScanEnd::read_error) {
-    std::fclose(fpw);
-    report_read_failure();
-    return 1;
-  }
-  draw_strokes(fpw, rs, st);
+  LineElements lines;  // gathered only for -a
+  const ScanResult scan =
+      (trace.level == 3 && over_limit(jd_xmax))
+          ? ScanResult{ScanEnd::overflow, jd_xmax}
+          : JW_PATTERN(fp, fpw, trace, st, jd_xmax, rs.isAllLines ? &lines : nullptr);
+  // "Tcopy": the counting copy of the host's records.
+  if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
+  if (scan.end == ScanEnd::overflow) return Written::overflow;
+  if (scan.end == ScanEnd::read_error) return Written::read_error;
+  const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
+  // With -a the line elements are the strokes; the reference points serve
+  // only a file without any.
+  const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
+  const bool along_lines = rs.isAllLines && lines.records > 0;
+  write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points,
+                       rs.iPenSR / 10.0, rs.iPenER / 10.0);
   IniZokusei(fpw, st);
-  if (!close_work_file(fpw)) {
-    report_write_failure();
-    return 1;
+  return Written::result;
+}
+
+// Replaces whatever the work file holds by the overflow record alone.
+RunEnd refuse_overflow(std::FILE* fpw) {
+  std::fclose(fpw);
+  fpw = std::fopen(kWorkFile, "w");
+  if (!fpw) return {1, Failure::none};
+  write_overflow_record(fpw);
+  return {1, close_work_file(fpw) ? Failure::none : Failure::write_work};
+}
+
+// The files of a run, in their order: the exchange file is opened, the work
+// file created and written, and at trace level 0 put in the exchange file's
+// place. Both files are closed here and nowhere else.
+RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
+  RenameJWCjwc();
+  std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
+  if (!fp) return {-1, Failure::open_exchange};
+  std::FILE* fpw = std::fopen(kWorkFile, "w");  // the work file, written
+  if (!fpw) {
+    std::fclose(fp);
+    return {-1, Failure::open_work};
   }
-  return 0;
+  // A few large writes rather than one per few kilobytes of copied records.
+  std::setvbuf(fpw, nullptr, _IOFBF, kWorkFileBuffer);
+  const Written written = write_result(fp, fpw, rs, trace);
+  std::fclose(fp);
+  if (written == Written::overflow) return refuse_overflow(fpw);
+  if (written == Written::read_error) {
+    std::fclose(fpw);
+    return {1, Failure::read_exchange};
+  }
+  if (!close_work_file(fpw)) return {1, Failure::write_work};
+  if (trace.level != 0) return {0, Failure::none};
+  if (!replace_exchange_file()) return {-1, Failure::replace};
+  return {0, Failure::none};
+}
+
+void report(Failure failure) {
+  switch (failure) {
+    case Failure::open_exchange:
+    case Failure::replace:
+      report_open_failure(kExchangeFile);
+      break;
+    case Failure::open_work:
+      report_open_failure(kWorkFile);
+      break;
+    case Failure::read_exchange:
+      std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile);
+      break;
+    case Failure::write_work:
+      std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile);
+      break;
+    case Failure::none:
+      break;
+  }
 }
 
 // People try these first; they must never touch the exchange file.
@@ -135,27 +148,9 @@ int penstroke_main(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
   }
-  if (rs.isTest == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
-
-  RenameJWCjwc();
-  std::FILE* fp = std::fopen(kExchangeFile, "r");
-  if (!fp) {
-    report_open_failure(kExchangeFile);
-    return -1;
-  }
-  std::FILE* fpw = std::fopen(kWorkFile, "w");
-  if (!fpw) {
-    std::fclose(fp);
-    report_open_failure(kWorkFile);
-    return -1;
-  }
-  // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const int status = write_result(fp, fpw, rs);
-  if (status != 0 || rs.isTest != 0) return status;
-  if (!replace_exchange_file()) {
-    report_open_failure(kExchangeFile);
-    return -1;
-  }
-  return 0;
+  const Trace trace{rs.isTest, stdout};
+  if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
+  const RunEnd end = run_on_files(rs, trace);
+  report(end.failure);
+  return end.status;
 }
