@@ -93,6 +93,9 @@ Outcome run(const std::string& exchange, const Options& args, bool keeps_host_fi
   const ProgramRun r = run_program(dir.path, args);
   const auto files = files_in(dir.path);
   Outcome o{r.status, r.out, r.err, ""};
+  std::string names;
+  for (const auto& f : files) names += f.first + " ";
+  SCOPED_TRACE("status " + std::to_string(r.status) + ", files " + names + ", stderr " + r.err);
   if (!keeps_host_file) {
     EXPECT_EQ(files.size(), 1u);
     if (files.count("JWC_TEMP.TXT")) o.result = files.at("JWC_TEMP.TXT");
@@ -133,8 +136,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   with_a.push_back("-a");
   const Outcome all = run(ex.text, with_a, level > 0);
   const Outcome one = run(ex.text, args, level > 0);
-  ASSERT_EQ(all.status, 0);
-  ASSERT_EQ(one.status, 0);
+  ASSERT_EQ(all.status, 0) << all.err;
+  ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(all.err, "");
   if (!ex.has_line_elements) {
     EXPECT_EQ(all.result, one.result);
@@ -154,7 +157,7 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   bool too_close = false;
   for (const auto& n : ex.drawn) {
     const Outcome line = run(ex.text + points_of(n), args, level > 0);
-    ASSERT_EQ(line.status, 0);
+    ASSERT_EQ(line.status, 0) << line.err;
     const Parts p = split(line.result);
     EXPECT_EQ(p.head, o.head);
     EXPECT_EQ(p.restore, o.restore);
@@ -316,7 +319,7 @@ TEST(AllLines, FiftyThousandLines) {
   add(full, "hp2 9 9");
   const Options options = {"-m2", "-l1"};
   const Outcome all = run(full.text, {"-m2", "-l1", "-a"}, false);
-  ASSERT_EQ(all.status, 0);
+  ASSERT_EQ(all.status, 0) << all.err;
   std::string each[3];
   bool too_close = false;
   for (int i = 0; i < 3; ++i) {
