@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -83,6 +84,17 @@ struct Outcome {
   std::string result;
 };
 
+// Under Wine, about once in some thousands of runs started side by side, a
+// run ends with status 1 having done nothing at all: no output, no message,
+// no work file, the host's file untouched. The program never ends so (each
+// of its statuses 1 leaves a message or the work file), so such a run is
+// Wine's, and it is started once more.
+bool never_started(const ProgramRun& r, const std::map<std::string, std::string>& files,
+                   const std::string& host) {
+  return testing_windows_build() && r.status == 1 && r.out.empty() && r.err.empty() &&
+         files == std::map<std::string, std::string>{{"JWC_TEMP.TXT", host}};
+}
+
 // A run on `exchange`. When the host's file is kept (at a trace level, or
 // when the run refuses it) it must stay as it was and the result is the work
 // file; otherwise the result has replaced it and nothing else is left.
@@ -90,12 +102,17 @@ Outcome run(const std::string& exchange, const Options& args, bool keeps_host_fi
   ScratchDir dir;
   const std::string host = native_text(exchange);
   write_file(dir.path / "JWC_TEMP.TXT", host);
-  const ProgramRun r = run_program(dir.path, args);
-  const auto files = files_in(dir.path);
+  ProgramRun r = run_program(dir.path, args);
+  auto files = files_in(dir.path);
+  if (never_started(r, files, host)) {
+    r = run_program(dir.path, args);
+    files = files_in(dir.path);
+  }
   Outcome o{r.status, r.out, r.err, ""};
   std::string names;
   for (const auto& f : files) names += f.first + " ";
-  SCOPED_TRACE("status " + std::to_string(r.status) + ", files " + names + ", stderr " + r.err);
+  SCOPED_TRACE("status " + std::to_string(r.status) + ", files " + names + ", stderr " + r.err +
+               ", stdout " + r.out.substr(0, 300));
   if (!keeps_host_file) {
     EXPECT_EQ(files.size(), 1u);
     if (files.count("JWC_TEMP.TXT")) o.result = files.at("JWC_TEMP.TXT");
