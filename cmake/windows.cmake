@@ -12,10 +12,12 @@ ExternalProject_Add(penstroke_exe
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DBUILD_TESTING=OFF
+    -DPENSTROKE_WINDOWS_HELPERS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${PENSTROKE_EXE}
+  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_EXE_DIR}/hold_file.exe
 )
+set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
 
 # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
 # 32-bit one when that is installed.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -117,10 +118,17 @@ std::string faulted_run(const Scenario& s, const Fault& f, unsigned n) {
   std::vector<std::string> command = strace_command(dir.path, "/dev/null", f.syscall);
   command.insert(command.end(), {"-e", inject});
   const ProgramRun run = run_program_under(dir.path, command, s.args);
-  return broken_promise(s.host, files_in(dir.path), run.status, run.signal, false);
+  std::map<std::string, std::string> after = files_in(dir.path);
+  // A failing unlink cannot remove the work file it was to remove.
+  if (std::string(f.syscall) == "unlink") {
+    for (auto it = after.begin(); it != after.end();) {
+      it = own_work_file(it->first) ? after.erase(it) : std::next(it);
+    }
+  }
+  return broken_promise(s.host, after, run.status, run.signal, false);
 }
 
-class FaultInjection : public testing::TestWithParam<Scenario> {
+class UnderStrace : public testing::Test {
  protected:
   void SetUp() override {
     if (strace_available()) return;
@@ -128,6 +136,8 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
     GTEST_SKIP() << "strace is not installed";
   }
 };
+
+class FaultInjection : public UnderStrace, public testing::WithParamInterface<Scenario> {};
 
 TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
   // LeakSanitizer cannot run under a tracer; the other checks still do.
@@ -150,6 +160,32 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
     }
     std::printf("[ faults   ] %-16s %-7s %3u runs, %u broken\n", s.name, f.syscall, calls, broken);
   }
+}
+
+// A lower-case name takes the most renames. A run killed as it makes any
+// one of them, then run again, must leave the host its result.
+TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
+  const std::vector<std::string> args = {"-m2", "-l3", "-b255"};
+  Scenario s = prepared({"lower-case name", {"jwc_temp.txt", fixture("host_round.txt"), ""}, args, 0});
+  Scenario again = prepared({"result", {"JWC_TEMP.TXT", s.host.result, ""}, args, 0});
+  const unsigned renames = calls_made(s)["rename"];
+  ASSERT_GT(renames, 0u);
+  for (unsigned n = 1; n <= renames; ++n) {
+    SCOPED_TRACE("killed at rename " + std::to_string(n) + " of " + std::to_string(renames));
+    ScratchDir dir;
+    write_file(dir.path / s.host.name, s.host.input);
+    std::vector<std::string> command = strace_command(dir.path, "/dev/null", "rename");
+    command.insert(command.end(), {"-e", "inject=rename:signal=KILL:when=" + std::to_string(n)});
+    const ProgramRun killed = run_program_under(dir.path, command, args);
+    ASSERT_EQ(killed.status, 128 + SIGKILL);
+    const auto after_kill = files_in(dir.path);
+    EXPECT_EQ(broken_promise(s.host, after_kill, killed.status, SIGKILL, true), "");
+    const ProgramRun next = run_program(dir.path, args);
+    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status,
+                                    next.signal, files_in(dir.path)),
+              "");
+  }
+  std::printf("[ faults   ] killed at each of %u renames\n", renames);
 }
 
 std::vector<Scenario> scenarios() {

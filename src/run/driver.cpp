@@ -36,13 +36,14 @@ void report_write_failure() { std::fprintf(stderr, "Cannot write file: %s \n", k
 
 void report_read_failure() { std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile); }
 
-// Replaces whatever the work file holds by the overflow record alone.
-int refuse_overflow(std::FILE* fpw) {
-  std::fclose(fpw);
-  fpw = std::fopen(kWorkFile, "w");
-  if (!fpw) return 1;
-  std::fprintf(fpw, kOverflowRecord, kMaxLines);
-  if (!close_work_file(fpw)) report_write_failure();
+// The overflow record alone, in a work file of its own: whatever the scan
+// wrote so far is thrown away.
+int refuse_overflow(WorkFile& wf) {
+  discard_work_file(wf);
+  if (!create_work_file(wf)) return 1;
+  std::fprintf(wf.fpw, kOverflowRecord, kMaxLines);
+  if (!close_work_file(wf)) report_write_failure();
+  publish_work_file(wf, kWorkFile);
   return 1;
 }
 
@@ -62,13 +63,15 @@ void draw_stroke(std::FILE* fpw, const RunSettings& rs, const ScanState& st) {
 }
 
 // Scans the open exchange file into the open work file and finishes the
-// result there; returns the exit status and closes both files.
-int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
+// result there; returns the exit status and closes both files. A failed
+// run leaves its work file only where the user is told to look for it.
+int write_result(std::FILE* fp, WorkFile& wf, const RunSettings& rs) {
+  std::FILE* fpw = wf.fpw;
   unsigned jd_xmax = 0;
   // Only the level-3 trace shows the count while scanning.
   if (rs.isTest == 3 && !count_lines(fp, jd_xmax)) {
     std::fclose(fp);
-    std::fclose(fpw);
+    discard_work_file(wf);
     report_read_failure();
     return 1;
   }
@@ -78,9 +81,9 @@ int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
                               : JW_PATTERN(fp, fpw, rs, st, jd_xmax);
   std::fclose(fp);
   if (rs.isTest == 2) std::printf("# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
-  if (scan.end == ScanEnd::overflow) return refuse_overflow(fpw);
+  if (scan.end == ScanEnd::overflow) return refuse_overflow(wf);
   if (scan.end == ScanEnd::read_error) {
-    std::fclose(fpw);
+    discard_work_file(wf);
     report_read_failure();
     return 1;
   }
@@ -90,8 +93,9 @@ int write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs) {
   }
   draw_stroke(fpw, rs, st);
   IniZokusei(fpw, st);
-  if (!close_work_file(fpw)) {
+  if (!close_work_file(wf)) {
     report_write_failure();
+    publish_work_file(wf, kWorkFile);
     return 1;
   }
   return 0;
@@ -128,18 +132,20 @@ int penstroke_main(int argc, const char* const* argv) {
     report_open_failure(kExchangeFile);
     return -1;
   }
-  std::FILE* fpw = std::fopen(kWorkFile, "w");
-  if (!fpw) {
+  WorkFile wf;
+  if (!create_work_file(wf)) {
     std::fclose(fp);
     report_open_failure(kWorkFile);
     return -1;
   }
   // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const int status = write_result(fp, fpw, rs);
-  if (status != 0 || rs.isTest != 0) return status;
-  if (!replace_exchange_file()) {
-    report_open_failure(kExchangeFile);
+  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
+  const int status = write_result(fp, wf, rs);
+  if (status != 0) return status;
+  // Any trace level keeps the host's input and shows the result beside it.
+  const char* place = rs.isTest == 0 ? kExchangeFile : kWorkFile;
+  if (!publish_work_file(wf, place)) {
+    report_open_failure(place);
     return -1;
   }
   return 0;
