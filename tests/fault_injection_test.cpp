@@ -47,17 +47,19 @@ bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime reads its options and memory map at start-up, and a
 // failed read there turns on its leak check, which cannot run under a
-// tracer. So sanitized builds fail only the calls on the run's own files.
+// tracer. So sanitized builds fail only the opens and reads of the run's own
+// files (the work file's name is the run's own: its writes and closes are
+// failed wherever they go).
 constexpr bool kEveryCall = false;
 #else
 constexpr bool kEveryCall = true;
 #endif
 
 // strace options that limit tracing, and so the counting of calls to fail,
-// to the files of the run in `dir`; none when every call counts.
-std::vector<std::string> call_scope(const fs::path& dir) {
+// to the files of the run in `dir`; none when every call of `syscall` counts.
+std::vector<std::string> call_scope(const fs::path& dir, const std::string& syscall) {
   std::vector<std::string> scope;
-  if (kEveryCall) return scope;
+  if (kEveryCall || (syscall != "openat" && syscall != "read")) return scope;
   for (const char* name :
        {"JWC_TEMP.TXT", "jwc_temp.txt", "JWC_x2x2.$$", "JWC_x2x2.$$$", "JWC_TEMP.$$$"}) {
     // Calls name the file relative to the directory; descriptors resolve absolute.
@@ -70,7 +72,7 @@ std::vector<std::string> strace_command(const fs::path& dir, const fs::path& log
                                         const std::string& traced) {
   std::vector<std::string> command = {"strace",         "-f", "-qq", "-o", log.string(), "-e",
                                       "trace=" + traced};
-  const std::vector<std::string> scope = call_scope(dir);
+  const std::vector<std::string> scope = call_scope(dir, traced);
   command.insert(command.end(), scope.begin(), scope.end());
   return command;
 }
@@ -90,21 +92,21 @@ Scenario prepared(Scenario s) {
 // How often a normal run makes each call (the dynamic loader's included
 // when every call counts).
 std::map<std::string, unsigned> calls_made(const Scenario& s) {
-  ScratchDir dir, log_dir;
-  write_file(dir.path / s.host.name, s.host.input);
-  const fs::path log = log_dir.path / "strace.log";
-  std::string traced;
-  for (const Fault& f : kFaults) traced += std::string(traced.empty() ? "" : ",") + f.syscall;
-  run_program_under(dir.path, strace_command(dir.path, log, traced), s.args);
   std::map<std::string, unsigned> count;
-  std::istringstream in(read_file(log));
-  // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string pid, call;
-    words >> pid >> call;
-    const auto paren = call.find('(');
-    if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
+  for (const Fault& f : kFaults) {
+    ScratchDir dir, log_dir;
+    write_file(dir.path / s.host.name, s.host.input);
+    const fs::path log = log_dir.path / "strace.log";
+    run_program_under(dir.path, strace_command(dir.path, log, f.syscall), s.args);
+    std::istringstream in(read_file(log));
+    // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string pid, call;
+      words >> pid >> call;
+      const auto paren = call.find('(');
+      if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
+    }
   }
   return count;
 }
@@ -146,7 +148,8 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
   const Scenario s = prepared(GetParam());
   const std::map<std::string, unsigned> made = calls_made(s);
   ASSERT_GT(made.count("openat"), 0u) << "strace traced nothing";
-  std::printf("[ faults   ] %s\n", kEveryCall ? "every call" : "calls on the run's files");
+  std::printf("[ faults   ] %s\n",
+              kEveryCall ? "every call" : "opens and reads of the run's files, every other call");
   for (const Fault& f : kFaults) {
     const auto it = made.find(f.syscall);
     const unsigned calls = it == made.end() ? 0 : it->second;

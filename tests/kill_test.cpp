@@ -77,7 +77,9 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
   const unsigned seed = seed_text ? static_cast<unsigned>(std::atol(seed_text)) : 20240607u;
   std::mt19937 random(seed);
   // A little past the typical end, so that the last moments are hit too.
-  std::uniform_int_distribution<long> moment(0, whole + whole / 5);
+  // Wine takes most of a run to start, and the first moments are alike.
+  const long first = testing_windows_build() ? whole / 2 : 0;
+  std::uniform_int_distribution<long> moment(first, whole + whole / 5);
   // Under Wine a run takes several times as long.
   const int kills = testing_windows_build() ? 150 : 300;
   int mid_run = 0, mid_files = 0, kept_input = 0, finished = 0, broken = 0;
@@ -116,9 +118,9 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     if (exchange != after.end() && exchange->second == host.input) ++kept_input;
   }
   std::printf(
-      "[ kills    ] %s: %d kill points over %ld us (seed %u): %d killed mid-run, %d of them "
-      "at the files (%d left the input under JWC_TEMP.TXT), %d finished first; %d broken\n",
-      host.name.c_str(), kills, whole + whole / 5, seed, mid_run, mid_files, kept_input, finished,
+      "[ kills    ] %s: %d kill points from %ld to %ld us (seed %u): %d killed mid-run, %d of "
+      "them at the files (%d left the input under JWC_TEMP.TXT), %d finished first; %d broken\n",
+      host.name.c_str(), kills, first, whole + whole / 5, seed, mid_run, mid_files, kept_input, finished,
       broken);
   // Kills that all land before or after the work would prove nothing.
   EXPECT_GE(mid_files, kills / 10) << "too few kills landed while the run worked on its files";
