@@ -2,11 +2,10 @@
 // twice), with different options: whatever the interleaving, the host finds
 // its input or whole results, both when the first run exits and at the end.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdio>
 #include <map>
@@ -61,7 +60,8 @@ struct Outcomes {
   std::set<std::string> work;
 };
 
-Files run_in_turn(const std::string& name, const std::string& input, const std::vector<Args>& runs) {
+Files run_in_turn(const std::string& name, const std::string& input,
+                  const std::vector<Args>& runs) {
   ScratchDir dir;
   write_file(dir.path / name, input);
   for (const Args& args : runs) EXPECT_EQ(run_program(dir.path, args).status, 0);
@@ -72,8 +72,7 @@ Outcomes whole_outcomes(const std::string& name, const std::string& input, const
                         const Args& b) {
   Outcomes o;
   o.exchange.insert(input);
-  for (const std::vector<Args>& order :
-       std::vector<std::vector<Args>>{{a}, {b}, {a, b}, {b, a}}) {
+  for (const std::vector<Args>& order : std::vector<std::vector<Args>>{{a}, {b}, {a, b}, {b, a}}) {
     const Files after = run_in_turn(name, input, order);
     for (const auto& [file, bytes] : after) {
       if (file == "JWC_TEMP.TXT") o.exchange.insert(bytes);
@@ -113,9 +112,8 @@ std::string broken(const Files& files, const Outcomes& o, const std::string& nam
 }
 
 TEST(Concurrent, TwoRunsAtOnceNeverMixTheirResults) {
-  const std::string input =
-      native_text(repeated(2000, "# a comment the host wants back\nlc3\n") +
-                  "lc5\nhp1 0 0\nhp2 100 40\n");
+  const std::string input = native_text(repeated(2000, "# a comment the host wants back\nlc3\n") +
+                                        "lc5\nhp1 0 0\nhp2 100 40\n");
   const Args square = {"-m1", "-s30"}, round = {"-m2", "-l3", "-b255"}, pointed = {"-m3", "-l2"},
              traced_round = {"-m2", "-t1"};
   const std::vector<std::pair<Args, Args>> pairs = {
@@ -166,9 +164,10 @@ TEST(Concurrent, TwoRunsAtOnceNeverMixTheirResults) {
     ++broken_pairs;
     if (faults[why]++ < 3) ADD_FAILURE() << "pair " << i << " (" << name << "): " << why;
   }
-  std::printf("[ pairs    ] %d pairs released together: %d runs refused, %d pairs broken\n",
-              kPairs, refused, broken_pairs);
-  for (const auto& [why, count] : faults) std::printf("[ pairs    ] %4d x %s\n", count, why.c_str());
+  std::printf("[ pairs    ] %d pairs released together: %d runs refused, %d pairs broken\n", kPairs,
+              refused, broken_pairs);
+  for (const auto& [why, count] : faults)
+    std::printf("[ pairs    ] %4d x %s\n", count, why.c_str());
 }
 
 }  // namespace

@@ -320,7 +320,8 @@ TEST(Run, Failures) {
        {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
        {"-m0", "-t2"},
        {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
-       "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , 0.00) \n",
+       "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , "
+       "0.00) \n",
        "",
        0},
   };

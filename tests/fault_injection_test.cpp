@@ -169,7 +169,8 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
 // one of them, then run again, must leave the host its result.
 TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
   const std::vector<std::string> args = {"-m2", "-l3", "-b255"};
-  Scenario s = prepared({"lower-case name", {"jwc_temp.txt", fixture("host_round.txt"), ""}, args, 0});
+  Scenario s =
+      prepared({"lower-case name", {"jwc_temp.txt", fixture("host_round.txt"), ""}, args, 0});
   Scenario again = prepared({"result", {"JWC_TEMP.TXT", s.host.result, ""}, args, 0});
   const unsigned renames = calls_made(s)["rename"];
   ASSERT_GT(renames, 0u);
@@ -184,8 +185,8 @@ TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
     const auto after_kill = files_in(dir.path);
     EXPECT_EQ(broken_promise(s.host, after_kill, killed.status, SIGKILL, true), "");
     const ProgramRun next = run_program(dir.path, args);
-    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status,
-                                    next.signal, files_in(dir.path)),
+    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status, next.signal,
+                                    files_in(dir.path)),
               "");
   }
   std::printf("[ faults   ] killed at each of %u renames\n", renames);

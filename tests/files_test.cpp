@@ -24,7 +24,8 @@ using Files = std::map<std::string, std::string>;
 const std::string kHost = "# a\n";
 const std::string kResult = "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n";
 const std::string kTraceOut =
-    "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , 0.00) \n";
+    "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , 0.00) "
+    "\n";
 
 // A run at trace level 0 and one at level 2, which keeps the input and puts
 // the result under "JWC_TEMP.$$$".
@@ -81,8 +82,8 @@ TEST(SharedFolder, SecondNameOfTheExchangeFileIsLeftAlone) {
     EXPECT_FALSE(fs::is_symlink(dir.path / "JWC_TEMP.TXT"));
     EXPECT_EQ(fs::is_symlink(dir.path / "jwc_temp.txt"), symbolic);
     // The link shows the result; the hard link keeps the input.
-    EXPECT_EQ(files_in(dir.path),
-              native(Files{{"JWC_TEMP.TXT", kResult}, {"jwc_temp.txt", symbolic ? kResult : kHost}}));
+    EXPECT_EQ(files_in(dir.path), native(Files{{"JWC_TEMP.TXT", kResult},
+                                               {"jwc_temp.txt", symbolic ? kResult : kHost}}));
   }
 }
 
@@ -105,7 +106,8 @@ TEST(SharedFolder, DataLeftInTransitIsTakenBack) {
   write_file(dir.path / "JWC_TEMP.TXT", native_text(kHost));
   write_file(dir.path / "JWC_x2x2.$$", native_text("# older\n"));
   EXPECT_EQ(run_program(dir.path, {"-m0"}).status, 0);
-  EXPECT_EQ(files_in(dir.path), native(Files{{"JWC_TEMP.TXT", kResult}, {"JWC_x2x2.$$", "# older\n"}}));
+  EXPECT_EQ(files_in(dir.path),
+            native(Files{{"JWC_TEMP.TXT", kResult}, {"JWC_x2x2.$$", "# older\n"}}));
 }
 
 TEST(SharedFolder, ResultKeepsThePermissionBits) {

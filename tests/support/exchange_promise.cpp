@@ -53,9 +53,8 @@ std::string broken_promise(const HostFile& host, const std::map<std::string, std
 }
 
 std::string broken_after_next_run(const HostFile& host, const std::string& result_of_result,
-                                  const std::map<std::string, std::string>& after_kill,
-                                  int status, int signal,
-                                  const std::map<std::string, std::string>& after) {
+                                  const std::map<std::string, std::string>& after_kill, int status,
+                                  int signal, const std::map<std::string, std::string>& after) {
   const auto killed_exchange = after_kill.find("JWC_TEMP.TXT");
   const bool first_finished =
       killed_exchange != after_kill.end() && killed_exchange->second == host.result;

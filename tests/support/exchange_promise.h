@@ -31,6 +31,5 @@ std::string broken_promise(const HostFile& host, const std::map<std::string, std
 // nothing left in transit. `result_of_result` is the result of a run on
 // the result. A killed run's own work file may stay.
 std::string broken_after_next_run(const HostFile& host, const std::string& result_of_result,
-                                  const std::map<std::string, std::string>& after_kill,
-                                  int status, int signal,
-                                  const std::map<std::string, std::string>& after);
+                                  const std::map<std::string, std::string>& after_kill, int status,
+                                  int signal, const std::map<std::string, std::string>& after);
