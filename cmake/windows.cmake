@@ -11,7 +11,9 @@ ExternalProject_Add(penstroke_exe
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
     -DBUILD_TESTING=OFF
+    -DPENSTROKE_ZIP_DIR=${PENSTROKE_ZIP_DIR}
     -DPENSTROKE_WINDOWS_HELPERS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
@@ -37,3 +39,8 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS windows)
 # The suite's program under test: one command line, environment included.
 list(JOIN PENSTROKE_WINE_ENV " " wine_env)
 set(PENSTROKE_WINDOWS_PROGRAM "env ${wine_env} ${PENSTROKE_WINE} ${PENSTROKE_EXE}")
+
+# The release zip, made by that build, and the tests of what it holds.
+if(PENSTROKE_ZIP_DIR)
+  include(${CMAKE_CURRENT_LIST_DIR}/release.cmake)
+endif()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -266,6 +267,31 @@ TEST(Run, LevelThreeShowsEveryLineAndPoint) {
             0});
 }
 
+// A stroke adds nothing to the level-3 trace: no corners, no construction.
+TEST(Run, LevelThreeTracesNoStroke) {
+  const std::string host = "lc5\nhp1 0 0\nhp2 100 0\n";
+  const std::string result = "lc5\n# \n" + kRoundStrokeBlue + "# \nlg14\nly14\nlt20\nlc5\n";
+  run_case({"level 3 round stroke",
+            {{"JWC_TEMP.TXT", host}},
+            {"-m2", "-l3", "-b255", "-t3"},
+            {{"JWC_TEMP.TXT", host}, {"JWC_TEMP.$$$", result}},
+            "## jd_limit=50000  jd_x=0/3\n## buf=lc5\n"
+            "## jd_limit=50000  jd_x=1/3\n## buf=hp1 0 0\n####  hp1   0.00 0.00 \n"
+            "## jd_limit=50000  jd_x=2/3\n## buf=hp2 100 0\n####  hp2   100.00 0.00 \n",
+            "",
+            0});
+}
+
+// The trace of every line of a file at the limit, as level 3 prints it.
+std::string level_three_trace_of_comments(unsigned lines) {
+  std::string out;
+  for (unsigned i = 0; i < lines; ++i) {
+    out += "## jd_limit=50000  jd_x=" + std::to_string(i) + "/" + std::to_string(lines) +
+           "\n## buf=#\n";
+  }
+  return out;
+}
+
 TEST(Run, SizeLimit) {
   const std::string at_limit = repeated(50000, "#\n");
   const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
@@ -291,6 +317,14 @@ TEST(Run, SizeLimit) {
        "",
        "",
        1},
+      {"50000 lines are processed at level 3",
+       {{"JWC_TEMP.TXT", at_limit}},
+       {"-m0", "-t3"},
+       {{"JWC_TEMP.TXT", at_limit},
+        {"JWC_TEMP.$$$", at_limit + "# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+       level_three_trace_of_comments(50000),
+       "",
+       0},
       {"refused at level 3 too",
        {{"JWC_TEMP.TXT", at_limit + "#\n"}},
        {"-t3"},
@@ -339,6 +373,31 @@ TEST(Run, BothNamesPresentDestroysNothing) {
   EXPECT_EQ(files_in(dir.path),
             native({{"jwc_temp.txt", "# other\n"},
                     {"JWC_TEMP.TXT", "# host\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
+}
+
+// The host tells a result it cannot have from a refused one by the status.
+TEST(Run, FailedReplaceExitsWithMinusOne) {
+  if (testing_windows_build()) GTEST_SKIP() << "needs strace, a Linux tool";
+  if (std::system("strace -V >/dev/null 2>&1") != 0) {
+    if (std::getenv("PENSTROKE_REQUIRE_STRACE")) FAIL() << "strace is required but missing";
+    GTEST_SKIP() << "strace is not installed";
+  }
+  ScratchDir dir;
+  write_file(dir.path / "JWC_TEMP.TXT", "# a\n");
+  // The leak check of a sanitized build cannot run under a tracer.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
+  // With the canonical name present the final replace is the run's only rename.
+  const ProgramRun run =
+      run_program_under(dir.path,
+                        {"env", no_leak_check, "strace", "-qq", "-o", "/dev/null", "-e",
+                         "inject=rename,renameat,renameat2:error=EXDEV"},
+                        {"-m0"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.err, "Cannot open file: JWC_TEMP.TXT \n");
+  // The result that could not be put in place is not left lying about.
+  EXPECT_EQ(files_in(dir.path), (Files{{"JWC_TEMP.TXT", "# a\n"}}));
 }
 
 // A file size limit makes the writes fail part way, as a full disk would.

@@ -13,11 +13,13 @@ FieldCursor fields_from(std::string_view line, std::size_t offset) {
   return {begin, nul ? static_cast<const char*>(nul) : stop};
 }
 
-static bool is_space(char ch) {
+namespace {
+
+bool is_space(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
 }
 
-static int hex_digit(char ch) {
+int hex_digit(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
   if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
   if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
@@ -25,7 +27,7 @@ static int hex_digit(char ch) {
 }
 
 // Skips white space and an optional sign; false when no digit of `base` follows.
-static bool start_number(FieldCursor& c, int base, bool& negative) {
+bool start_number(FieldCursor& c, int base, bool& negative) {
   if (!c.ok) return false;
   while (c.p < c.end && is_space(*c.p)) ++c.p;
   negative = false;
@@ -38,6 +40,8 @@ static bool start_number(FieldCursor& c, int base, bool& negative) {
   c.ok = digit;
   return digit;
 }
+
+}  // namespace
 
 void read_int(FieldCursor& c, int& target) {
   bool negative;

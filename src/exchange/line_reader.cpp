@@ -11,8 +11,10 @@ LineReader make_line_reader(std::FILE* file, std::size_t max_line) {
   return r;
 }
 
+namespace {
+
 // Doubles the buffer for a line longer than it, keeping what was read.
-static void grow(LineReader& r) {
+void grow(LineReader& r) {
   std::unique_ptr<char[]> bigger(new char[r.size * 2]);
   std::memcpy(bigger.get(), r.buf.get(), r.end);
   r.buf = std::move(bigger);
@@ -21,7 +23,7 @@ static void grow(LineReader& r) {
 
 // Moves the unread bytes to the front and reads more behind them, keeping
 // one byte spare for the terminating NUL.
-static void fill(LineReader& r) {
+void fill(LineReader& r) {
   if (r.begin > 0) {
     std::memmove(r.buf.get(), r.buf.get() + r.begin, r.end - r.begin);
     r.end -= r.begin;
@@ -39,6 +41,8 @@ static void fill(LineReader& r) {
     }
   }
 }
+
+}  // namespace
 
 bool read_line_refilling(LineReader& r, std::string_view& line) {
   for (;;) {

@@ -47,7 +47,3 @@ bool read_line_refilling(LineReader& r, std::string_view& line);
 inline bool read_line(LineReader& r, std::string_view& line) {
   return take_buffered_line(r, line) || read_line_refilling(r, line);
 }
-
-// The number of reads of at most 254 characters that a line of `length`
-// characters (line end included) takes: the unit of the host's size limit.
-inline std::size_t pieces_of(std::size_t length) { return (length + 253) / 254; }

@@ -10,15 +10,16 @@ namespace {
 
 // The restore block after scanning `input`.
 std::string block_after(const std::string& input) {
-  RunSettings rs;
+  const Trace trace{0, stdout};
   ScanState st;
   std::string::size_type from = 0;
   const std::string copy = input;  // keeps a NUL after the last line
   while (from < copy.size()) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
-    captured(
-        [&](FILE* f) { scan_record(std::string_view(copy).substr(from, to - from), rs, st, f); });
+    captured([&](FILE* f) {
+      scan_record(std::string_view(copy).substr(from, to - from), trace, st, f);
+    });
     from = to;
   }
   return captured([&](FILE* f) { IniZokusei(f, st); });
@@ -30,14 +31,20 @@ TEST(Restore, NothingSeenRestoresTheOpenValues) {
 
 TEST(Restore, FirstSeenAttributesComeBack) {
   EXPECT_EQ(block_after("lgA\nly1f\nlt2\nlc3\nlc6\npn4\nlg2\n"), "lga\nly1f\nlt2\nlc3\npn4\n");
+  // A negative hexadecimal value wraps modulo 2^32, as %x reads it.
+  EXPECT_EQ(block_after("lg-1\nly-a\n"), "lgffffffff\nlyfffffff6\nlt20\nlc20\n");
 }
 
 TEST(Restore, TextKindOrFreeSize) {
   EXPECT_EQ(block_after("cn3\ncn5\n"), "cn3\nlg14\nly14\nlt20\nlc20\n");
   EXPECT_EQ(block_after("cn0 2.5 3 0.5 2\ncn4\n"),
             "cn0 2.50 3.00 0.50 2\nlg14\nly14\nlt20\nlc20\n");
-  // A text kind above 10 is not one the host can restore.
+  // A text kind above 10 is not one the host can restore; 10 is.
   EXPECT_EQ(block_after("cn11\n"), "lg14\nly14\nlt20\nlc20\n");
+  EXPECT_EQ(block_after("cn10\n"), "cn10\nlg14\nly14\nlt20\nlc20\n");
+  // Only a positive width is a size; the smallest one is restored.
+  EXPECT_EQ(block_after("cn0 0 3 0.5 2\n"), "lg14\nly14\nlt20\nlc20\n");
+  EXPECT_EQ(block_after("cn0 1e-300 3 0.5 2\n"), "cn0 0.00 3.00 0.50 2\nlg14\nly14\nlt20\nlc20\n");
 }
 
 TEST(Restore, NoTextSizeThatIsNotANumber) {

@@ -2,11 +2,9 @@
 
 #include "exchange/fields.h"
 #include "exchange/line_reader.h"
+#include "exchange/size_limit.h"
 
 namespace {
-
-// A line so long that it alone is over the limit is refused unread.
-constexpr std::size_t kMaxLineLength = (kMaxLines + 1) * std::size_t{254};
 
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
 
@@ -16,10 +14,9 @@ void copy_record(std::string_view line, std::FILE* fpw) {
   if (line.back() != '\n') std::fputc('\n', fpw);
 }
 
-// The first record of an attribute decides its restored value; 20 means
-// "not taken yet", so a record holding 20 leaves the field open.
+// The first record of an attribute decides its restored value.
 void remember_first(int current, int& first) {
-  if (first == 20) first = current;
+  if (first == kNotSeen) first = current;
 }
 
 // "lg", "ly", "lt" and "lc"; any other "l" record is only copied.
@@ -68,7 +65,7 @@ void capture_text(std::string_view line, ScanState& st) {
   read_double(c, st.MOJI_H);
   read_double(c, st.MOJI_D);
   read_int(c, st.MOJI_C);
-  if (st.MOJISi == 20) {
+  if (st.MOJISi == kNotSeen) {
     st.MOJISi = 0;
     st.MOJIWi = st.MOJI_W;
     st.MOJIHi = st.MOJI_H;
@@ -79,7 +76,7 @@ void capture_text(std::string_view line, ScanState& st) {
 
 // "hp<n><suffix> x y": the suffix is the fourth character; a second digit
 // there means a point number this program does not use.
-void capture_point(std::string_view line, const RunSettings& rs, ScanState& st) {
+void capture_point(std::string_view line, const Trace& trace, ScanState& st) {
   const char suffix = at(line, 3);
   if (suffix != ' ' && suffix != '+' && suffix != '/' && suffix != '-') return;
   FieldCursor number = fields_from(line, 2);
@@ -94,11 +91,11 @@ void capture_point(std::string_view line, const RunSettings& rs, ScanState& st) 
     st.PX[st.POINT] = x;
     st.PY[st.POINT] = y;
   }
-  if (rs.isTest != 3 || suffix == '+') return;
+  if (trace.level != 3 || suffix == '+') return;
   const char* format = suffix == ' '   ? "####  hp%d   %.2f %.2f \n"
                        : suffix == '/' ? "####  hp%d/  %.2f %.2f \n"
                                        : "####  hp%d-  %.2f %.2f \n";
-  std::printf(format, st.POINT, x, y);
+  std::fprintf(trace.out, format, st.POINT, x, y);
 }
 
 // Only the level-1 trace record reads a line element.
@@ -112,19 +109,19 @@ void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
                st.ILINEx2, st.ILINEy2);
 }
 
-void trace_line(std::string_view line, unsigned jd_x, unsigned jd_xmax) {
-  std::printf("## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
-  std::fputs("## buf=", stdout);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  if (line.back() != '\n') std::fputc('\n', stdout);
+void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {
+  std::fprintf(out, "## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
+  std::fputs("## buf=", out);
+  std::fwrite(line.data(), 1, line.size(), out);
+  if (line.back() != '\n') std::fputc('\n', out);
 }
 
 }  // namespace
 
-void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, std::FILE* fpw) {
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw) {
   // Most records are line elements: they leave before any other work.
   if (line[0] == ' ') {
-    if (rs.isTest == 1) trace_line_element(line, st, fpw);
+    if (trace.level == 1) trace_line_element(line, st, fpw);
     return;
   }
   const char second = at(line, 1);
@@ -147,7 +144,7 @@ void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, st
       if (second == 'n' || second == 'c') copy_record(line, fpw);
       break;
     case 'h':
-      if (second == 'p') capture_point(line, rs, st);
+      if (second == 'p') capture_point(line, trace, st);
       break;
     case 'b':
       if (second == 'z') std::fputs("bz\n", fpw);
@@ -157,7 +154,7 @@ void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, st
   }
 }
 
-ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, ScanState& st,
+ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
                       unsigned jd_xmax) {
   LineReader in = make_line_reader(fp, kMaxLineLength);
   std::size_t counted = 0;
@@ -165,9 +162,9 @@ ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, Scan
   std::string_view line;
   while (read_line(in, line)) {
     counted += pieces_of(line.size());
-    if (counted > kMaxLines) return {ScanEnd::overflow, kMaxLines + 1};
-    if (rs.isTest == 3) trace_line(line, jd_x, jd_xmax);
-    scan_record(line, rs, st, fpw);
+    if (over_limit(counted)) return {ScanEnd::overflow, kMaxLines + 1};
+    if (trace.level == 3) trace_line(trace.out, line, jd_x, jd_xmax);
+    scan_record(line, trace, st, fpw);
     ++jd_x;
   }
   if (in.too_long) return {ScanEnd::overflow, kMaxLines + 1};
@@ -179,8 +176,8 @@ bool count_lines(std::FILE* fp, unsigned& jd_xmax) {
   LineReader in = make_line_reader(fp, kMaxLineLength);
   std::size_t counted = 0;
   std::string_view line;
-  while (counted <= kMaxLines && read_line(in, line)) counted += pieces_of(line.size());
+  while (!over_limit(counted) && read_line(in, line)) counted += pieces_of(line.size());
   if (in.error || std::fseek(fp, 0, SEEK_SET) != 0) return false;
-  jd_xmax = static_cast<unsigned>(in.too_long || counted > kMaxLines ? kMaxLines + 1 : counted);
+  jd_xmax = static_cast<unsigned>(in.too_long || over_limit(counted) ? kMaxLines + 1 : counted);
   return true;
 }

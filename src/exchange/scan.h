@@ -3,43 +3,52 @@
 #include <cstdio>
 #include <string_view>
 
-#include "run/settings.h"
+#include "exchange/trace.h"
 
-// The most lines the host may pass, counted in reads of 254 characters.
-constexpr unsigned kMaxLines = 50000;
+// A first-seen field still holding this has not been taken from the file; a
+// record that holds this value itself leaves the field open.
+constexpr int kNotSeen = 20;
+// The free text width before any "cn0" record: not a size, so never restored.
+constexpr double kTextWidthNotSeen = -20.0;
 
-// What the scan takes from the exchange file. A first-seen field ("...i")
-// still at its initial value means the file never set that attribute.
+// What the scan takes from the exchange file. Fields ending in "i" hold the
+// first value seen ("initial"), restored at the end of the result.
 struct ScanState {
   double PX[3] = {0, 0, 0};  // indexed by point number; only points 1 and 2 are kept
   double PY[3] = {0, 0, 0};
   int POINT = 0;  // number of the last "hp" record read
-  // The last line element; read only when its trace record needs it.
+  // The last line element ("ILINE": input line); read only for its trace record.
   double ILINEx1 = 0, ILINEy1 = 0, ILINEx2 = 0, ILINEy2 = 0;
-  int GROUP = 0, LAYER = 0;
-  int TYPE = 1, COLOR = 1, TENS = 1, MOJIS = 1;
+  int GROUP = 0, LAYER = 0;  // "lg" and "ly"
+  int TYPE = 1, COLOR = 1;   // line type "lt" and line colour "lc"
+  int TENS = 1;              // "tens": point kind, from "ten" (point), of "pn"
+  int MOJIS = 1;             // "moji": text; the text kind of "cn<n>"
+  // The free text size of "cn0": width, height, spacing and colour.
   double MOJI_W = 0, MOJI_H = 0, MOJI_D = 0;
   int MOJI_C = 0;
-  int GROUPi = 20, LAYERi = 20, TYPEi = 20, COLORi = 20, TENSi = 20, MOJISi = 20;
-  double MOJIWi = -20.0, MOJIHi = 20.0, MOJIDi = 20.0;
-  int MOJICi = 20;
+  int GROUPi = kNotSeen, LAYERi = kNotSeen, TYPEi = kNotSeen, COLORi = kNotSeen;
+  int TENSi = kNotSeen, MOJISi = kNotSeen;
+  double MOJIWi = kTextWidthNotSeen, MOJIHi = kNotSeen, MOJIDi = kNotSeen;
+  int MOJICi = kNotSeen;
 };
 
 enum class ScanEnd { complete, overflow, read_error };
 
 struct ScanResult {
   ScanEnd end;
-  unsigned jd_xmax;  // lines counted, at most kMaxLines + 1
+  unsigned jd_xmax;  // lines counted ("jd": data lines), at most kMaxLines + 1
 };
 
 // Handles one record of the exchange file (line end included): copies it to
 // `fpw` when it is a kind the host wants back, and captures what it carries.
-void scan_record(std::string_view line, const RunSettings& rs, ScanState& st, std::FILE* fpw);
+// Level 1 traces line elements into `fpw`, level 3 reference points.
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw);
 
-// Reads the exchange file once, counting its lines and handing each to
-// scan_record. Stops without finishing at more than kMaxLines lines.
-// `jd_xmax` is the count known beforehand, shown only in level-3 traces.
-ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, ScanState& st,
+// The scan of the exchange file's records: reads it once, counting its
+// lines and handing each to scan_record. Stops without finishing at more
+// than kMaxLines lines. `jd_xmax` is the count known beforehand, shown only
+// in level-3 traces of every line.
+ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
                       unsigned jd_xmax);
 
 // Counts the lines of `fp` up to kMaxLines + 1 and rewinds it.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "exchange/size_limit.h"
 #include "support/capture.h"
 
 namespace {
@@ -15,16 +16,16 @@ struct Scanned {
   ScanResult result;
 };
 
-Scanned scan(const std::string& input, int isTest = 0) {
-  RunSettings rs;
-  rs.isTest = isTest;
+Scanned scan(const std::string& input, int level = 0) {
   Scanned s;
   std::FILE* in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
-  testing::internal::CaptureStdout();
-  s.copied = captured([&](FILE* out) { s.result = JW_PATTERN(in, out, rs, s.st, 7); });
-  s.traced = testing::internal::GetCapturedStdout();
+  s.traced = captured([&](FILE* trace_out) {
+    s.copied = captured([&](FILE* out) {
+      s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7);
+    });
+  });
   std::fclose(in);
   return s;
 }

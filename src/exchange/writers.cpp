@@ -1,10 +1,16 @@
 #include "exchange/writers.h"
 
+#include "stroke/outline.h"
+
+namespace {
+
 // The host takes angles in [0, 2pi): a negative one goes once round.
-static double unwound(double angle) { return angle < 0 ? angle + 2 * PAI : angle; }
+double unwound(double angle) { return angle < 0 ? angle + 2 * PAI : angle; }
 
 // Multiplying first keeps the digits the host has always received.
-static double degrees(double radians) { return radians * 180 / PAI; }
+double degrees(double radians) { return radians * 180 / PAI; }
+
+}  // namespace
 
 void Lcout(std::FILE* fpw, int c) { std::fprintf(fpw, "lc%d \n", c); }
 

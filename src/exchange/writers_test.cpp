@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "stroke/outline.h"
 #include "support/capture.h"
 
 namespace {
@@ -16,9 +17,10 @@ TEST(Writers, SolidColourPacksComponentsUnclamped) {
     int r, g, b;
     const char* record;
   } cases[] = {
-      {255, 128, 0, "lc10 #ff8000\n"}, {0, 0, 255, "lc10 #0000ff\n"},
-      {0, 0, 0, "lc10 #000000\n"},     {256, 0, 0, "lc10 #1000000\n"},
-      {0, 256, 0, "lc10 #010000\n"},   {0, 0, -1, "lc10 #ffffffff\n"},
+      {255, 128, 0, "lc10 #ff8000\n"},  {0, 0, 255, "lc10 #0000ff\n"},
+      {0, 0, 0, "lc10 #000000\n"},      {256, 0, 0, "lc10 #1000000\n"},
+      {0, 256, 0, "lc10 #010000\n"},    {0, 0, -1, "lc10 #ffffffff\n"},
+      {255, 256, 0, "lc10 #1000000\n"}, {0, 255, 256, "lc10 #010000\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(captured([&](FILE* f) { SRGBout(f, c.r, c.g, c.b); }), c.record);

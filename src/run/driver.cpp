@@ -5,21 +5,14 @@
 
 #include "exchange/restore.h"
 #include "exchange/scan.h"
+#include "exchange/size_limit.h"
+#include "exchange/stroke_records.h"
 #include "run/lifecycle.h"
 #include "run/settings.h"
-#include "stroke/round.h"
-#include "stroke/square.h"
 
 namespace {
 
 constexpr std::size_t kWorkFileBuffer = 64 * 1024;
-
-// The host shows these in its own code page (932); spelled as bytes so that
-// the encoding of this source file does not matter.
-constexpr const char* kOverflowRecord =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=%u\n";
-constexpr const char* kTooCloseRecord =
-    "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
 
 constexpr const char* kUsage =
     "usage: penstroke [options]\n"
@@ -32,73 +25,109 @@ constexpr const char* kUsage =
     "  -rN -gN -bN solid colour (0-255 each)\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
-void report_write_failure() { std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile); }
+constexpr const char* kLicence =
+    "MIT License: free to use, copy, change and pass on, without warranty.";
 
-void report_read_failure() { std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile); }
+// What went wrong in a run, for the one message the top of the run prints.
+enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace, keep };
+
+struct RunEnd {
+  int status;
+  Failure failure;
+};
+
+// What the work file holds once the exchange file has been read.
+enum class Written { result, overflow, read_error };
+
+// Scans the exchange file into the work file and, when the scan came
+// through, finishes the result there. Closes neither file.
+Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const Trace& trace) {
+  unsigned jd_xmax = 0;
+  // Only the level-3 trace shows the count while scanning.
+  if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
+  ScanState st;
+  const ScanResult scan = (trace.level == 3 && over_limit(jd_xmax))
+                              ? ScanResult{ScanEnd::overflow, jd_xmax}
+                              : JW_PATTERN(fp, fpw, trace, st, jd_xmax);
+  // "Tcopy": the counting copy of the host's records.
+  if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
+  if (scan.end == ScanEnd::overflow) return Written::overflow;
+  if (scan.end == ScanEnd::read_error) return Written::read_error;
+  if (trace.level == 2) {
+    std::fprintf(trace.out, "## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", st.PX[1], st.PY[1],
+                 st.PX[2], st.PY[2]);
+  }
+  const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
+  write_stroke_section(fpw, trace, style, {st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]},
+                       rs.iPenSR / 10.0, rs.iPenER / 10.0);
+  IniZokusei(fpw, st);
+  return Written::result;
+}
 
 // The overflow record alone, in a work file of its own: whatever the scan
 // wrote so far is thrown away.
-int refuse_overflow(WorkFile& wf) {
+RunEnd refuse_overflow(WorkFile& wf) {
   discard_work_file(wf);
-  if (!create_work_file(wf)) return 1;
-  std::fprintf(wf.fpw, kOverflowRecord, kMaxLines);
-  if (!close_work_file(wf)) report_write_failure();
+  if (!create_work_file(wf)) return {1, Failure::none};
+  write_overflow_record(wf.fpw);
+  const bool written = close_work_file(wf);
   publish_work_file(wf, kWorkFile);
-  return 1;
+  return {1, written ? Failure::none : Failure::write_work};
 }
 
-void draw_stroke(std::FILE* fpw, const RunSettings& rs, const ScanState& st) {
-  std::fputs("# \n", fpw);
-  const double r0 = rs.iPenSR / 10.0;
-  const double r1 = rs.iPenER / 10.0;
-  const double x1 = st.PX[1], y1 = st.PY[1], x2 = st.PX[2], y2 = st.PY[2];
-  int too_close = 0;
-  if (rs.Mode == 1) {
-    too_close = Pen_Kaku(fpw, rs, st.COLORi, x1, y1, x2, y2, r0, r1);
-  } else if (rs.Mode > 1) {
-    too_close = Pen_Maru(fpw, rs, st.COLORi, x1, y1, x2, y2, r0, r1);
-  }
-  std::fputs("# \n", fpw);
-  if (too_close == 1) std::fputs(kTooCloseRecord, fpw);
-}
-
-// Scans the open exchange file into the open work file and finishes the
-// result there; returns the exit status and closes both files. A failed
-// run leaves its work file only where the user is told to look for it.
-int write_result(std::FILE* fp, WorkFile& wf, const RunSettings& rs) {
-  std::FILE* fpw = wf.fpw;
-  unsigned jd_xmax = 0;
-  // Only the level-3 trace shows the count while scanning.
-  if (rs.isTest == 3 && !count_lines(fp, jd_xmax)) {
+// The files of a run, in their order: the exchange file is opened, the work
+// file created and written, and at trace level 0 put in the exchange file's
+// place. Both files are closed here and nowhere else. A failed run leaves
+// its work file only where the user is told to look for it.
+RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
+  RenameJWCjwc();
+  std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
+  if (!fp) return {-1, Failure::open_exchange};
+  WorkFile wf;  // the work file, written
+  if (!create_work_file(wf)) {
     std::fclose(fp);
-    discard_work_file(wf);
-    report_read_failure();
-    return 1;
+    return {-1, Failure::open_work};
   }
-  ScanState st;
-  const ScanResult scan = (rs.isTest == 3 && jd_xmax > kMaxLines)
-                              ? ScanResult{ScanEnd::overflow, jd_xmax}
-                              : JW_PATTERN(fp, fpw, rs, st, jd_xmax);
+  // A few large writes rather than one per few kilobytes of copied records.
+  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
+  const Written written = write_result(fp, wf.fpw, rs, trace);
   std::fclose(fp);
-  if (rs.isTest == 2) std::printf("# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
-  if (scan.end == ScanEnd::overflow) return refuse_overflow(wf);
-  if (scan.end == ScanEnd::read_error) {
+  if (written == Written::overflow) return refuse_overflow(wf);
+  if (written == Written::read_error) {
     discard_work_file(wf);
-    report_read_failure();
-    return 1;
+    return {1, Failure::read_exchange};
   }
-  if (rs.isTest == 2) {
-    std::printf("## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", st.PX[1], st.PY[1], st.PX[2],
-                st.PY[2]);
-  }
-  draw_stroke(fpw, rs, st);
-  IniZokusei(fpw, st);
   if (!close_work_file(wf)) {
-    report_write_failure();
     publish_work_file(wf, kWorkFile);
-    return 1;
+    return {1, Failure::write_work};
   }
-  return 0;
+  // Any trace level keeps the host's input and shows the result beside it.
+  if (trace.level != 0) {
+    return publish_work_file(wf, kWorkFile) ? RunEnd{0, Failure::none} : RunEnd{-1, Failure::keep};
+  }
+  if (!publish_work_file(wf, kExchangeFile)) return {-1, Failure::replace};
+  return {0, Failure::none};
+}
+
+void report(Failure failure) {
+  switch (failure) {
+    case Failure::open_exchange:
+    case Failure::replace:
+      report_open_failure(kExchangeFile);
+      break;
+    case Failure::open_work:
+    case Failure::keep:
+      report_open_failure(kWorkFile);
+      break;
+    case Failure::read_exchange:
+      std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile);
+      break;
+    case Failure::write_work:
+      std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile);
+      break;
+    case Failure::none:
+      break;
+  }
 }
 
 // People try these first; they must never touch the exchange file.
@@ -109,7 +138,7 @@ bool answered_help_or_version(int argc, const char* const* argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("penstroke " PENSTROKE_VERSION);
+      std::printf("penstroke %s\n%s\n", PENSTROKE_VERSION, kLicence);
       return true;
     }
   }
@@ -124,29 +153,9 @@ int penstroke_main(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
   }
-  if (rs.isTest == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
-
-  RenameJWCjwc();
-  std::FILE* fp = std::fopen(kExchangeFile, "r");
-  if (!fp) {
-    report_open_failure(kExchangeFile);
-    return -1;
-  }
-  WorkFile wf;
-  if (!create_work_file(wf)) {
-    std::fclose(fp);
-    report_open_failure(kWorkFile);
-    return -1;
-  }
-  // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const int status = write_result(fp, wf, rs);
-  if (status != 0) return status;
-  // Any trace level keeps the host's input and shows the result beside it.
-  const char* place = rs.isTest == 0 ? kExchangeFile : kWorkFile;
-  if (!publish_work_file(wf, place)) {
-    report_open_failure(place);
-    return -1;
-  }
-  return 0;
+  const Trace trace{rs.isTest, stdout};
+  if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
+  const RunEnd end = run_on_files(rs, trace);
+  report(end.failure);
+  return end.status;
 }

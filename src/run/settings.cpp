@@ -1,23 +1,10 @@
 #include "run/settings.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
+#include <cstring>
 
-int leading_int(const char* text) {
-  const char* p = text;
-  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = (*p++ == '-');
-  // Accumulate as a negative number so that INT_MIN itself fits.
-  long long value = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
-    value = value * 10 - (*p - '0');
-    if (value < INT_MIN) value = INT_MIN - 1LL;  // saturated; stays saturated
-  }
-  if (negative) return value < INT_MIN ? INT_MIN : static_cast<int>(value);
-  return -value > INT_MAX ? INT_MAX : static_cast<int>(-value);
-}
+#include "exchange/fields.h"
 
 namespace {
 
@@ -35,6 +22,15 @@ constexpr NumberOption kNumberOptions[] = {
     {'r', &RunSettings::iRed, 0},      {'s', &RunSettings::iPenSR, 1},
     {'w', &RunSettings::isWait, 1},
 };
+
+// The leading decimal integer of `text`, as the exchange file's fields are
+// read: saturated at the int range, 0 when no digit follows.
+int leading_int(const char* text) {
+  int value = 0;
+  FieldCursor c = fields_from(std::string_view(text, std::strlen(text)), 0);
+  read_int(c, value);
+  return value;
+}
 
 // Only the first digit counts, and only a level that exists.
 int trace_level(const char* rest) { return (*rest >= '1' && *rest <= '3') ? *rest - '0' : 0; }

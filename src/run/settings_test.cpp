@@ -65,6 +65,10 @@ TEST(Options, NumbersSaturateAtTheIntRange) {
   EXPECT_EQ(apply({"-s-2147483648"}).iPenSR, INT_MIN);
   EXPECT_EQ(apply({"-s2147483648"}).iPenSR, INT_MAX);
   EXPECT_EQ(apply({"-x99999999999"}).exiro, INT_MAX / 10);
+  // Past 19 digits a plain 64-bit accumulator would overflow too.
+  EXPECT_EQ(apply({"-s9999999999999999999"}).iPenSR, INT_MAX);
+  EXPECT_EQ(apply({"-s-99999999999999999999"}).iPenSR, INT_MIN);
+  EXPECT_EQ(apply({"-m123456789012345678901234567890"}).Mode, INT_MAX);
 }
 
 TEST(Options, UnknownLetterOrBareMarkerIsReportedAndChangesNothing) {

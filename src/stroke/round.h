@@ -1,13 +1,15 @@
 #pragma once
 
-#include <cstdio>
+#include "stroke/outline.h"
 
-#include "run/settings.h"
+// A round-end outline, or the finding that the points are too close for
+// it; then only the points and the tip circles are set.
+struct RoundOutline {
+  bool too_close;
+  Outline outline;
+};
 
-// The round-tip stroke from P1 (x1, y1) to P2 (x2, y2): tip circles of
-// radius r0 and r1 touching P1 and P2 from inside, joined by their outer
-// tangents and closed by arcs (Mode 2) or by points at P1 and P2 (Mode 3).
-// Returns 1, having drawn nothing, when the points are too close for the
-// circles; 0 otherwise, having drawn nothing when a corner is not finite.
-int Pen_Maru(std::FILE* fpw, const RunSettings& rs, int COLORi, double x1, double y1, double x2,
-             double y2, double r0, double r1);
+// Pen_Maru ("maru": round): tip circles of radius r0 and r1 touching P1 and
+// P2 from inside, joined by their outer tangents. Too close when either
+// circle's diameter is not less than the distance from P1 to P2.
+RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1);

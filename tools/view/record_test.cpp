@@ -113,6 +113,9 @@ TEST(ParseRecord, RefusesMissingExtraAndBrokenFields) {
       {"lc10 #", "\"#\" is not a colour #rrggbb"},
       {"lc10 #-12", "\"#-12\" is not a colour #rrggbb"},
       {"lc3 4", "lc record has more fields than a colour"},
+      // Only pen 10 takes a colour of its own.
+      {"lc3 #ff8000", "lc record has more fields than a colour"},
+      {"lc100 #ff8000", "lc record has more fields than a colour"},
   };
   for (const Bad& c : cases) {
     Record r;

@@ -1,0 +1,15 @@
+# The Windows release zip and its SHA256SUMS, from penstroke.exe and the
+# files in packaging/windows/ (read-me texts, invocation scripts).
+find_program(PENSTROKE_PYTHON NAMES python3 REQUIRED)
+
+set(PENSTROKE_ZIP ${PENSTROKE_ZIP_DIR}/penstroke-${PROJECT_VERSION}-windows-x64.zip)
+file(GLOB zip_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/*)
+add_custom_command(
+  OUTPUT ${PENSTROKE_ZIP} ${PENSTROKE_ZIP_DIR}/SHA256SUMS
+  COMMAND ${PENSTROKE_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
+    --version ${PROJECT_VERSION} --exe $<TARGET_FILE:penstroke>
+    --source ${PROJECT_SOURCE_DIR} --out ${PENSTROKE_ZIP}
+  DEPENDS penstroke ${zip_inputs} ${PROJECT_SOURCE_DIR}/LICENSE
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/examples/JWC_TEMP.TXT
+  VERBATIM)
+add_custom_target(penstroke_zip ALL DEPENDS ${PENSTROKE_ZIP})

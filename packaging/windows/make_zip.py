@@ -1,0 +1,103 @@
+"""Writes the Windows release zip and SHA256SUMS beside it.
+
+The same inputs give the same bytes: the entries are written in a fixed
+order with fixed times, permissions and compression, and nothing of the
+builder's folders, clock or umask goes in. The entry time is the release
+date of this version in CHANGELOG.md.
+"""
+
+import argparse
+import hashlib
+import os
+import re
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BOM = b"\xef\xbb\xbf"
+
+# (name in the zip, source, kind). In text, @VERSION@ stands for the
+# version, and lines end in CR LF, which Notepad and cmd.exe expect;
+# "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
+# in the ANSI code page.
+SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
+           "penstroke-solid-blue.bat"]
+MANIFEST = (
+    [("penstroke.exe", None, "binary"),
+     ("README.txt", os.path.join(HERE, "README.txt"), "text"),
+     ("README-ja.txt", os.path.join(HERE, "README-ja.txt"), "utf8-bom"),
+     ("LICENSE.txt", "LICENSE", "text")]
+    + [(name, os.path.join(HERE, name), "text") for name in SCRIPTS]
+    + [("examples/JWC_TEMP.TXT", os.path.join("examples", "JWC_TEMP.TXT"), "text")]
+)
+
+
+def release_date(source, version):
+    with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:
+        match = re.search(r"^## %s \((\d{4})-(\d\d)-(\d\d)\)$" % re.escape(version), f.read(),
+                          re.MULTILINE)
+    if match is None:
+        sys.exit("CHANGELOG.md has no entry \"## %s (YYYY-MM-DD)\"" % version)
+    return tuple(int(n) for n in match.groups()) + (0, 0, 0)
+
+
+def contents(path, kind, version):
+    with open(path, "rb") as f:
+        data = f.read()
+    if kind == "binary":
+        return data
+    text = data.replace(b"@VERSION@", version.encode())
+    text = text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    return BOM + text if kind == "utf8-bom" else text
+
+
+def entry(name, date, mode):
+    info = zipfile.ZipInfo(name, date)
+    info.create_system = 3  # Unix, so that the permissions below are read
+    info.external_attr = mode << 16
+    if name.endswith("/"):
+        info.external_attr |= 0x10  # MS-DOS directory flag
+    else:
+        info.compress_type = zipfile.ZIP_DEFLATED
+    return info
+
+
+def write_zip(out, top, date, files):
+    tmp = out + ".tmp"
+    with zipfile.ZipFile(tmp, "w") as z:
+        folders = [""]
+        z.writestr(entry(top + "/", date, 0o40755), b"")
+        for name, data in files:
+            folder = os.path.dirname(name)
+            if folder not in folders:
+                z.writestr(entry("%s/%s/" % (top, folder), date, 0o40755), b"")
+                folders.append(folder)
+            mode = 0o100755 if name.endswith(".exe") else 0o100644
+            z.writestr(entry("%s/%s" % (top, name), date, mode), data, compresslevel=9)
+    os.replace(tmp, out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    date = release_date(args.source, args.version)
+    files = []
+    for name, path, kind in MANIFEST:
+        path = args.exe if path is None else os.path.join(args.source, path)
+        files.append((name, contents(path, kind, args.version)))
+    write_zip(args.out, "penstroke-" + args.version, date, files)
+
+    with open(args.out, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    sums = os.path.join(os.path.dirname(args.out), "SHA256SUMS")
+    with open(sums, "w", newline="\n") as f:
+        f.write("%s  %s\n" % (digest, os.path.basename(args.out)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,146 @@
+#include "exchange/stroke_records.h"
+
+#include "exchange/writers.h"
+#include "stroke/round.h"
+#include "stroke/square.h"
+
+namespace {
+
+// In the host's code page (932), spelled as bytes so that the encoding of
+// this source file does not matter: "the 2 points are too close".
+constexpr const char* kTooCloseRecord =
+    "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
+
+bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }
+bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
+
+void write_square_ends(std::FILE* fpw, const StrokeStyle& s, const Corners& c) {
+  if (writes_solids(s)) {
+    SRGBout(fpw, s.iRed, s.iGreen, s.iBlue);
+    SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
+  }
+  if (writes_lines(s)) {
+    Lcout(fpw, s.COLORi);
+    Sen(fpw, c.x01, c.y01, c.x02, c.y02);
+    Sen(fpw, c.x02, c.y02, c.x12, c.y12);
+    Sen(fpw, c.x12, c.y12, c.x11, c.y11);
+    Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+  }
+}
+
+void write_arc_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) {
+  const Corners& c = o.corners;
+  const Circle& c1 = o.tip1;
+  const Circle& c2 = o.tip2;
+  if (writes_solids(s)) {
+    SRGBout(fpw, s.iRed, s.iGreen, s.iBlue);
+    SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
+    SCout(fpw, c1.x, c1.y, c1.r, 1, o.theta, o.phi, -o.phi, 5);
+    SCout(fpw, c2.x, c2.y, c2.r, 1, o.theta, -o.phi, o.phi, 5);
+  }
+  if (writes_lines(s)) {
+    Lcout(fpw, s.COLORi);
+    Kcir(fpw, c1.x, c1.y, c1.r, o.phi, -o.phi, 1, o.theta);
+    Sen(fpw, c.x02, c.y02, c.x12, c.y12);
+    Kcir(fpw, c2.x, c2.y, c2.r, -o.phi, o.phi, 1, o.theta);
+    Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+  }
+}
+
+void write_pointed_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) {
+  const Corners& c = o.corners;
+  const Point p1 = o.p1, p2 = o.p2;
+  if (writes_solids(s)) {
+    SRGBout(fpw, s.iRed, s.iGreen, s.iBlue);
+    SL3out(fpw, c.x01, c.y01, c.x02, c.y02, p1.x, p1.y);
+    SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
+    SL3out(fpw, c.x11, c.y11, c.x12, c.y12, p2.x, p2.y);
+  }
+  if (writes_lines(s)) {
+    Lcout(fpw, s.COLORi);
+    Sen(fpw, c.x01, c.y01, p1.x, p1.y);
+    Sen(fpw, p1.x, p1.y, c.x02, c.y02);
+    Sen(fpw, c.x02, c.y02, c.x12, c.y12);
+    Sen(fpw, c.x12, c.y12, p2.x, p2.y);
+    Sen(fpw, p2.x, p2.y, c.x11, c.y11);
+    Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+  }
+}
+
+// Level 1: how a round outline was found, as drawing records the host shows.
+void write_construction(std::FILE* fpw, const Outline& o) {
+  Kci(fpw, o.tip1.x, o.tip1.y, o.tip1.r);
+  Kci(fpw, o.tip2.x, o.tip2.y, o.tip2.r);
+  const Corners& c = o.corners;
+  Ten(fpw, c.x01, c.y01);
+  Ten(fpw, c.x02, c.y02);
+  Ten(fpw, c.x11, c.y11);
+  Ten(fpw, c.x12, c.y12);
+}
+
+void print_corners(std::FILE* out, const Corners& c) {
+  std::fprintf(out, "## x01,y01= (%.1f , %.1f)  x02,y02= (%.1f , %.1f)\n", c.x01, c.y01, c.x02,
+               c.y02);
+  std::fprintf(out, "## x11,y11= (%.1f , %.1f)  x12,y12= (%.1f , %.1f)\n", c.x11, c.y11, c.x12,
+               c.y12);
+}
+
+void trace_corners(std::FILE* fpw, const Trace& trace, int Mode, double r0, double r1,
+                   const Corners& c) {
+  if (trace.level == 2) {
+    std::fprintf(trace.out, "##---- Mode=%d r0=%.1f r1=%.1f \n", Mode, r0, r1);
+    print_corners(trace.out, c);
+  } else if (trace.level == 1) {
+    std::fputs("##----\n", fpw);
+    print_corners(fpw, c);
+  }
+}
+
+// The stroke alone; false when round tips do not fit between the points.
+bool write_stroke(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1, Point p2,
+                  double r0, double r1) {
+  if (style.Mode < 1) return true;
+  Outline o;
+  if (style.Mode == 1) {
+    o = Pen_Kaku(p1, p2, r0, r1);
+  } else {
+    const RoundOutline round = Pen_Maru(p1, p2, r0, r1);
+    o = round.outline;
+    if (trace.level == 1) {
+      Ten(fpw, o.tip1.x, o.tip1.y);
+      Ten(fpw, o.tip2.x, o.tip2.y);
+    }
+    if (round.too_close) return false;
+    if (trace.level == 1) write_construction(fpw, o);
+  }
+  write_outline(fpw, style, o);
+  trace_corners(fpw, trace, style.Mode, r0, r1, o.corners);
+  return true;
+}
+
+}  // namespace
+
+void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o) {
+  if (!corners_finite(o.corners)) return;
+  switch (style.Mode) {
+    case 1:
+      write_square_ends(fpw, style, o.corners);
+      break;
+    case 2:
+      write_arc_ends(fpw, style, o);
+      break;
+    case 3:
+      write_pointed_ends(fpw, style, o);
+      break;
+    default:
+      break;
+  }
+}
+
+void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1,
+                          Point p2, double r0, double r1) {
+  std::fputs("# \n", fpw);
+  const bool fits = write_stroke(fpw, trace, style, p1, p2, r0, r1);
+  std::fputs("# \n", fpw);
+  if (!fits) std::fputs(kTooCloseRecord, fpw);
+}

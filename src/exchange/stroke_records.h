@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+
+#include "exchange/trace.h"
+#include "stroke/outline.h"
+
+// How a stroke is drawn: the shape, what is written, and its two colours.
+struct StrokeStyle {
+  int Mode;                 // 1 square ends, 2 round ends with arcs, 3 pointed ends
+  int isLineOut;            // output kind: > 1 writes solids; != 2 writes line outlines
+  int COLORi;               // line colour: the first "lc" of the exchange file
+  int iRed, iGreen, iBlue;  // solid colour, not clamped
+};
+
+// The records of `o` in the style's shape: solids, then lines, as the output
+// kind asks. Nothing for a shape above 3 or an outline that is not finite.
+void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
+
+// The stroke section of the result: a "# " line, the stroke from P1 to P2
+// with radii r0 and r1 in the style's shape, a second "# " line, and the
+// too-close message when round tips do not fit between the points. A shape
+// below 1 draws nothing. Level 1 adds construction records and the corners
+// to `fpw`, level 2 prints the corners on the trace stream.
+void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1,
+                          Point p2, double r0, double r1);

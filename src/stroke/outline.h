@@ -1,0 +1,34 @@
+#pragma once
+
+// The double nearest pi ("PAI" in the program's own spelling); every angle
+// of the program is in radians of it.
+constexpr double PAI = 3.14159265358979323846;
+
+struct Point {
+  double x, y;
+};
+
+struct Circle {
+  double x, y, r;
+};
+
+// The four corners of a stroke outline: the first digit is the end (0 at
+// P1, 1 at P2), the second the side (1 left of the travel from P1 to P2).
+struct Corners {
+  double x01, y01, x02, y02;
+  double x11, y11, x12, y12;
+};
+
+// A stroke outline with everything its records are made of. The tip
+// circles and the two angles belong to round and pointed ends only.
+struct Outline {
+  Point p1, p2;  // the reference points, where pointed ends meet
+  Corners corners;
+  Circle tip1, tip2;  // the tip circles touching P1 and P2 from inside
+  double theta;       // direction of travel from P1 to P2
+  double phi;         // angle off theta at which the tangents touch the circles
+};
+
+// False when a corner is infinite or not a number, as from a reference point
+// of "inf" or "nan": the host cannot read such an outline, so none is drawn.
+bool corners_finite(const Corners& c);

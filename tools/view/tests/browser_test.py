@@ -1,0 +1,184 @@
+"""The README's pictures as a browser shows them: docs/*.svg rendered by
+headless Chromium at two sizes, checked against stroke geometry computed
+here, with lines that stay 1.5 pixels wide however large the picture is
+drawn (vector-effect: non-scaling-stroke, which rsvg-convert ignores)."""
+
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import png  # noqa: E402
+from picture_test import MARKER, REPO, WHITE, Stroke, near  # noqa: E402
+
+LINE = (255, 0, 0)     # the host's line colour 1 in tools/make-pictures
+FILL = (30, 120, 200)  # -r30 -g120 -b200
+P1, P2 = (0.0, 0.0), (100.0, 30.0)
+STROKE = Stroke(P1, P2, 6.0, 1.5)  # -s60 -e15
+# Each picture of tools/make-pictures: its shape and whether it has solids.
+PICTURES = {"square.svg": ("square", True), "round.svg": ("round", True),
+            "pointed.svg": ("pointed", True), "round-lines.svg": ("round", False)}
+SCALES = (1, 3)
+LINE_WIDTH = 1.5  # pixels, as penstroke-view writes it
+
+# Only what the screenshot needs: no network, no profile of the user's.
+CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update",
+                  "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1"]
+
+
+def chromium():
+    path = shutil.which("chromium") or shutil.which("chromium-browser")
+    if path is None:
+        if os.environ.get("PENSTROKE_REQUIRE_CHROMIUM"):
+            raise AssertionError("chromium is required here but not installed: "
+                                 "install the Debian package chromium")
+        raise unittest.SkipTest("no chromium: install the Debian package chromium "
+                                "(tools/setup does) to check the pictures in a browser")
+    return path
+
+
+class Screenshot:
+    """An SVG drawn by Chromium as an <img> `scale` times its own size."""
+
+    def __init__(self, directory, svg_path, scale):
+        root = ET.parse(svg_path).getroot()
+        self.view_box = [float(n) for n in root.get("viewBox").split()]
+        width, height = (round(float(root.get(a)) * scale) for a in ("width", "height"))
+        self.pixels_per_unit = width / self.view_box[2]
+        page = os.path.join(directory, "page.html")
+        shot = os.path.join(directory, "shot.png")
+        with open(page, "w") as f:
+            f.write('<!DOCTYPE html><html><body style="margin:0;overflow:hidden">'
+                    '<img src="file://%s" style="display:block;width:%dpx;height:%dpx">'
+                    '</body></html>' % (svg_path, width, height))
+        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + os.path.join(directory, "profile"),
+                                  "--window-size=%d,%d" % (width, height),
+                                  "--screenshot=" + shot]
+        # Chromium's sandbox refuses to start as root.
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        subprocess.run([chromium()] + flags + ["file://" + page], check=True,
+                       capture_output=True, timeout=120)
+        self.image = png.read(shot)
+        assert (self.image.width, self.image.height) == (width, height)
+
+    def pixel(self, x, y):
+        """The pixel (column, row) of drawing point (x, y), y pointing up."""
+        vx, vy = self.view_box[:2]
+        return ((x - vx) * self.pixels_per_unit, (-y - vy) * self.pixels_per_unit)
+
+    def rgb_at(self, x, y):
+        col, row = self.pixel(x, y)
+        return self.image.rgb(int(col), int(row))
+
+
+def line_coverage(colour):
+    """The share of a pixel covered by the line, where line, fill and white
+    paper may meet: colour - white = a (line - white) + b (fill - white),
+    solved for a and b by least squares."""
+    d = [c - w for c, w in zip(colour, WHITE)]
+    p = [c - w for c, w in zip(LINE, WHITE)]
+    q = [c - w for c, w in zip(FILL, WHITE)]
+    dot = lambda x, y: sum(i * j for i, j in zip(x, y))  # noqa: E731
+    pp, pq, qq, dp, dq = dot(p, p), dot(p, q), dot(q, q), dot(d, p), dot(d, q)
+    return max(0.0, (dp * qq - dq * pq) / (pp * qq - pq * pq))
+
+
+def is_line(colour):
+    """Mostly line colour: not white, the fill, or half of either."""
+    r, g, b = colour
+    return r > 150 and g < 100 and b < 150
+
+
+def line_width(shot, start, end):
+    """The width in pixels of the straight outline from `start` to
+    `end` (drawing points), across its middle: the line's coverage
+    summed down one pixel column, times the cosine of its slope."""
+    (c0, r0), (c1, r1) = shot.pixel(*start), shot.pixel(*end)
+    col, row = int((c0 + c1) / 2), int((r0 + r1) / 2)
+    covered = sum(line_coverage(shot.image.rgb(col, row + d)) for d in range(-40, 41))
+    return covered * abs(math.cos(math.atan2(r1 - r0, c1 - c0)))
+
+
+class BrowserPictures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        chromium()
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.shots = {}
+        for name in PICTURES:
+            for scale in SCALES:
+                directory = os.path.join(cls.scratch.name, "%s-%d" % (name, scale))
+                os.mkdir(directory)
+                cls.shots[name, scale] = Screenshot(directory, os.path.join(REPO, "docs", name),
+                                                    scale)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def on_each_screenshot(self, check):
+        """check(screenshot, shape, solids), in a subtest for each."""
+        for (name, scale), shot in self.shots.items():
+            shape, solids = PICTURES[name]
+            with self.subTest(picture=name, scale=scale):
+                check(shot, shape, solids)
+
+    def test_inside_is_filled_and_outside_is_white(self):
+        self.on_each_screenshot(self.check_inside_and_outside)
+
+    def test_reference_points_and_outline_are_drawn(self):
+        self.on_each_screenshot(self.check_points_and_outline)
+
+    def test_lines_stay_thin_at_every_size(self):
+        self.on_each_screenshot(self.check_line_widths)
+
+    def check_inside_and_outside(self, shot, shape, solids):
+        clearance = 0.6  # drawing units off the outline, clear of anti-aliasing
+        inside_of = getattr(STROKE, shape)
+        counts = {True: 0, False: 0}
+        for i in range(0, int(STROKE.length * 2) + 1):
+            for j in range(-20, 21):
+                u, v = i / 2, j / 2
+                if min(math.hypot(u, v), math.hypot(u - STROKE.length, v)) < 2:
+                    continue  # reference point marks
+                inside = inside_of(u, v)
+                if any(inside_of(u + clearance * math.cos(k * math.pi / 4),
+                                 v + clearance * math.sin(k * math.pi / 4)) != inside
+                       for k in range(8)):
+                    continue
+                counts[inside] += 1
+                expected = FILL if inside and solids else WHITE
+                colour = shot.rgb_at(*STROKE.world(u, v))
+                self.assertTrue(near(colour, expected),
+                                "u=%g v=%g: %s, not %s" % (u, v, colour, expected))
+        self.assertGreater(counts[True], 100)
+        self.assertGreater(counts[False], 100)
+
+    def check_points_and_outline(self, shot, shape, _):
+        self.assertTrue(near(shot.rgb_at(*P1), MARKER, 10), shot.rgb_at(*P1))
+        self.assertTrue(near(shot.rgb_at(*P2), MARKER, 10), shot.rgb_at(*P2))
+        for u, v in STROKE.edge_points(shape):
+            col, row = shot.pixel(*STROKE.world(u, v))
+            around = [shot.image.rgb(int(col) + dc, int(row) + dr)
+                      for dc in (-1, 0, 1) for dr in (-1, 0, 1)]
+            self.assertTrue(any(is_line(c) for c in around),
+                            "no line at u=%g v=%g: %s" % (u, v, around))
+
+    def check_line_widths(self, shot, shape, _):
+        (u1, v1), (u2, v2) = (((0, STROKE.r0), (STROKE.length, STROKE.r1))
+                              if shape == "square" else (STROKE.touch1, STROKE.touch2))
+        for flip in (1, -1):
+            width = line_width(shot, STROKE.world(u1, flip * v1), STROKE.world(u2, flip * v2))
+            self.assertAlmostEqual(width, LINE_WIDTH, delta=0.5)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
