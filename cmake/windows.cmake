@@ -14,10 +14,12 @@ ExternalProject_Add(penstroke_exe
     -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
     -DBUILD_TESTING=OFF
     -DPENSTROKE_ZIP_DIR=${PENSTROKE_ZIP_DIR}
+    -DPENSTROKE_WINDOWS_HELPERS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${PENSTROKE_EXE}
+  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_EXE_DIR}/hold_file.exe
 )
+set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
 
 # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
 # 32-bit one when that is installed.

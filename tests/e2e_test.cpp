@@ -341,11 +341,21 @@ TEST(Run, Failures) {
       // -1 ends a POSIX process with status 255; on Windows it is the exit
       // code 0xFFFFFFFF (-1 to the host), which Wine passes on as 255.
       {"no exchange file", {}, {}, {}, "", "Cannot open file: JWC_TEMP.TXT \n", 255},
-      {"an old work file is replaced",
+      // The result goes straight to the exchange file: an old trace result
+      // is no business of this run.
+      {"an old work file is left alone",
        {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
        {"-m0"},
-       {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+       {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}, {"JWC_TEMP.$$$", "old\n"}},
        "",
+       "",
+       0},
+      {"an old work file is replaced at a trace level",
+       {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
+       {"-m0", "-t2"},
+       {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+       "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , "
+       "0.00) \n",
        "",
        0},
   };
@@ -386,19 +396,25 @@ TEST(Run, FailedReplaceExitsWithMinusOne) {
                         {"-m0"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.err, "Cannot open file: JWC_TEMP.TXT \n");
-  EXPECT_EQ(files_in(dir.path), (Files{{"JWC_TEMP.TXT", "# a\n"},
-                                       {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}}));
+  // The result that could not be put in place is not left lying about.
+  EXPECT_EQ(files_in(dir.path), (Files{{"JWC_TEMP.TXT", "# a\n"}}));
 }
 
+// A file size limit makes the writes fail part way, as a full disk would.
 TEST(Run, FailedWriteLeavesTheHostsFile) {
+  if (testing_windows_build()) GTEST_SKIP() << "the size limit is a Linux shell's";
   ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", native_text(kHostFile));
-  fs::create_symlink("/dev/full", dir.path / "JWC_TEMP.$$$");
-  const ProgramRun run = run_program(dir.path, {"-m2"});
+  const std::string host = repeated(600, "# a comment the host wants back\n") + kHostFile;
+  write_file(dir.path / "JWC_TEMP.TXT", host);
+  const ProgramRun run = run_program_under(
+      dir.path, {"bash", "-c", "trap '' XFSZ; ulimit -f 8; exec \"$@\"", "limited"}, {"-m2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, native_text("Cannot write file: JWC_TEMP.$$$ \n"));
-  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), native_text(kHostFile));
-  EXPECT_TRUE(fs::is_symlink(dir.path / "JWC_TEMP.$$$"));
+  EXPECT_EQ(run.err, "Cannot write file: JWC_TEMP.$$$ \n");
+  const Files after = files_in(dir.path);
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), host);
+  ASSERT_TRUE(after.count("JWC_TEMP.$$$"));
+  EXPECT_EQ(after.at("JWC_TEMP.$$$").size(), 8192u);
 }
 
 TEST(Run, HelpAndVersionTouchNoFile) {

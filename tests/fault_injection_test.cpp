@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -46,17 +47,19 @@ bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime reads its options and memory map at start-up, and a
 // failed read there turns on its leak check, which cannot run under a
-// tracer. So sanitized builds fail only the calls on the run's own files.
+// tracer. So sanitized builds fail only the opens and reads of the run's own
+// files (the work file's name is the run's own: its writes and closes are
+// failed wherever they go).
 constexpr bool kEveryCall = false;
 #else
 constexpr bool kEveryCall = true;
 #endif
 
 // strace options that limit tracing, and so the counting of calls to fail,
-// to the files of the run in `dir`; none when every call counts.
-std::vector<std::string> call_scope(const fs::path& dir) {
+// to the files of the run in `dir`; none when every call of `syscall` counts.
+std::vector<std::string> call_scope(const fs::path& dir, const std::string& syscall) {
   std::vector<std::string> scope;
-  if (kEveryCall) return scope;
+  if (kEveryCall || (syscall != "openat" && syscall != "read")) return scope;
   for (const char* name :
        {"JWC_TEMP.TXT", "jwc_temp.txt", "JWC_x2x2.$$", "JWC_x2x2.$$$", "JWC_TEMP.$$$"}) {
     // Calls name the file relative to the directory; descriptors resolve absolute.
@@ -69,7 +72,7 @@ std::vector<std::string> strace_command(const fs::path& dir, const fs::path& log
                                         const std::string& traced) {
   std::vector<std::string> command = {"strace",         "-f", "-qq", "-o", log.string(), "-e",
                                       "trace=" + traced};
-  const std::vector<std::string> scope = call_scope(dir);
+  const std::vector<std::string> scope = call_scope(dir, traced);
   command.insert(command.end(), scope.begin(), scope.end());
   return command;
 }
@@ -89,21 +92,21 @@ Scenario prepared(Scenario s) {
 // How often a normal run makes each call (the dynamic loader's included
 // when every call counts).
 std::map<std::string, unsigned> calls_made(const Scenario& s) {
-  ScratchDir dir, log_dir;
-  write_file(dir.path / s.host.name, s.host.input);
-  const fs::path log = log_dir.path / "strace.log";
-  std::string traced;
-  for (const Fault& f : kFaults) traced += std::string(traced.empty() ? "" : ",") + f.syscall;
-  run_program_under(dir.path, strace_command(dir.path, log, traced), s.args);
   std::map<std::string, unsigned> count;
-  std::istringstream in(read_file(log));
-  // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string pid, call;
-    words >> pid >> call;
-    const auto paren = call.find('(');
-    if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
+  for (const Fault& f : kFaults) {
+    ScratchDir dir, log_dir;
+    write_file(dir.path / s.host.name, s.host.input);
+    const fs::path log = log_dir.path / "strace.log";
+    run_program_under(dir.path, strace_command(dir.path, log, f.syscall), s.args);
+    std::istringstream in(read_file(log));
+    // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string pid, call;
+      words >> pid >> call;
+      const auto paren = call.find('(');
+      if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
+    }
   }
   return count;
 }
@@ -117,10 +120,17 @@ std::string faulted_run(const Scenario& s, const Fault& f, unsigned n) {
   std::vector<std::string> command = strace_command(dir.path, "/dev/null", f.syscall);
   command.insert(command.end(), {"-e", inject});
   const ProgramRun run = run_program_under(dir.path, command, s.args);
-  return broken_promise(s.host, files_in(dir.path), run.status, run.signal, false);
+  std::map<std::string, std::string> after = files_in(dir.path);
+  // A failing unlink cannot remove the work file it was to remove.
+  if (std::string(f.syscall) == "unlink") {
+    for (auto it = after.begin(); it != after.end();) {
+      it = own_work_file(it->first) ? after.erase(it) : std::next(it);
+    }
+  }
+  return broken_promise(s.host, after, run.status, run.signal, false);
 }
 
-class FaultInjection : public testing::TestWithParam<Scenario> {
+class UnderStrace : public testing::Test {
  protected:
   void SetUp() override {
     if (strace_available()) return;
@@ -129,6 +139,8 @@ class FaultInjection : public testing::TestWithParam<Scenario> {
   }
 };
 
+class FaultInjection : public UnderStrace, public testing::WithParamInterface<Scenario> {};
+
 TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
   // LeakSanitizer cannot run under a tracer; the other checks still do.
   const char* asan = std::getenv("ASAN_OPTIONS");
@@ -136,7 +148,8 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
   const Scenario s = prepared(GetParam());
   const std::map<std::string, unsigned> made = calls_made(s);
   ASSERT_GT(made.count("openat"), 0u) << "strace traced nothing";
-  std::printf("[ faults   ] %s\n", kEveryCall ? "every call" : "calls on the run's files");
+  std::printf("[ faults   ] %s\n",
+              kEveryCall ? "every call" : "opens and reads of the run's files, every other call");
   for (const Fault& f : kFaults) {
     const auto it = made.find(f.syscall);
     const unsigned calls = it == made.end() ? 0 : it->second;
@@ -150,6 +163,33 @@ TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
     }
     std::printf("[ faults   ] %-16s %-7s %3u runs, %u broken\n", s.name, f.syscall, calls, broken);
   }
+}
+
+// A lower-case name takes the most renames. A run killed as it makes any
+// one of them, then run again, must leave the host its result.
+TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
+  const std::vector<std::string> args = {"-m2", "-l3", "-b255"};
+  Scenario s =
+      prepared({"lower-case name", {"jwc_temp.txt", fixture("host_round.txt"), ""}, args, 0});
+  Scenario again = prepared({"result", {"JWC_TEMP.TXT", s.host.result, ""}, args, 0});
+  const unsigned renames = calls_made(s)["rename"];
+  ASSERT_GT(renames, 0u);
+  for (unsigned n = 1; n <= renames; ++n) {
+    SCOPED_TRACE("killed at rename " + std::to_string(n) + " of " + std::to_string(renames));
+    ScratchDir dir;
+    write_file(dir.path / s.host.name, s.host.input);
+    std::vector<std::string> command = strace_command(dir.path, "/dev/null", "rename");
+    command.insert(command.end(), {"-e", "inject=rename:signal=KILL:when=" + std::to_string(n)});
+    const ProgramRun killed = run_program_under(dir.path, command, args);
+    ASSERT_EQ(killed.status, 128 + SIGKILL);
+    const auto after_kill = files_in(dir.path);
+    EXPECT_EQ(broken_promise(s.host, after_kill, killed.status, SIGKILL, true), "");
+    const ProgramRun next = run_program(dir.path, args);
+    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status, next.signal,
+                                    files_in(dir.path)),
+              "");
+  }
+  std::printf("[ faults   ] killed at each of %u renames\n", renames);
 }
 
 std::vector<Scenario> scenarios() {

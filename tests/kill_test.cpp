@@ -1,6 +1,7 @@
 // The real program killed (SIGKILL) at random moments while it works on the
 // largest exchange file the host may pass: whenever it dies, the host finds
-// either its own file or the complete result.
+// either its own file or the complete result, at the latest once the next
+// run has taken back what a rename cut short.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -40,9 +41,13 @@ pid_t start(const fs::path& dir, const std::vector<std::string>& args) {
   return start_process(dir, command, "/dev/null", "/dev/null");
 }
 
-TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
+// The parameter: the name the host gave its file.
+class Kill : public testing::TestWithParam<const char*> {};
+
+TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
   const std::vector<std::string> args = {"-m2", "-l3", "-b255"};
-  HostFile host{"JWC_TEMP.TXT", largest_exchange_file(), ""};
+  const std::string input = native_text(largest_exchange_file());
+  HostFile host{GetParam(), input, ""};
   ASSERT_EQ(std::count(host.input.begin(), host.input.end(), '\n'), 50000);
 
   // Undisturbed runs give the result and how long a whole run takes.
@@ -60,15 +65,25 @@ TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
   std::sort(took.begin(), took.end());
   const auto whole =
       std::chrono::duration_cast<std::chrono::microseconds>(took[took.size() / 2]).count();
+  std::string result_of_result;
+  {
+    ScratchDir dir;
+    write_file(dir.path / "JWC_TEMP.TXT", host.result);
+    ASSERT_EQ(run_program(dir.path, args).status, 0);
+    result_of_result = read_file(dir.path / "JWC_TEMP.TXT");
+  }
 
   const char* seed_text = std::getenv("PENSTROKE_KILL_SEED");
   const unsigned seed = seed_text ? static_cast<unsigned>(std::atol(seed_text)) : 20240607u;
   std::mt19937 random(seed);
   // A little past the typical end, so that the last moments are hit too.
-  std::uniform_int_distribution<long> moment(0, whole + whole / 5);
-  const int kKills = 300;
-  int mid_run = 0, kept_input = 0, finished = 0;
-  for (int i = 0; i < kKills; ++i) {
+  // Wine takes most of a run to start, and the first moments are alike.
+  const long first = testing_windows_build() ? whole / 2 : 0;
+  std::uniform_int_distribution<long> moment(first, whole + whole / 5);
+  // Under Wine a run takes several times as long.
+  const int kills = testing_windows_build() ? 150 : 300;
+  int mid_run = 0, mid_files = 0, kept_input = 0, finished = 0, broken = 0;
+  for (int i = 0; i < kills; ++i) {
     ScratchDir dir;
     write_file(dir.path / host.name, host.input);
     const long after_us = moment(random);
@@ -78,20 +93,42 @@ TEST(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     const ProcessEnd e = wait_process(pid);
     const bool killed = e.signal == SIGKILL;
     const auto after = files_in(dir.path);
-    const std::string why = broken_promise(host, after, e.status, e.signal, killed);
+    std::string why = broken_promise(host, after, e.status, e.signal, killed);
+    if (why.empty()) {
+      const ProgramRun next = run_program(dir.path, args);
+      why = broken_after_next_run(host, result_of_result, after, next.status, next.signal,
+                                  files_in(dir.path));
+      if (!why.empty()) why = "after the next run: " + why + ", saying \"" + next.err + "\"";
+    }
+    if (!why.empty()) ++broken;
     EXPECT_EQ(why, "") << "killed " << after_us << " us after the start (seed " << seed << ")";
     if (!killed) {
       ++finished;
-    } else {
-      ++mid_run;
-      const auto exchange = after.find("JWC_TEMP.TXT");
-      if (exchange != after.end() && exchange->second == host.input) ++kept_input;
+      continue;
     }
+    ++mid_run;
+    // A work file or a transit name shows the kill hit the run at its files.
+    for (const auto& [name, bytes] : after) {
+      if (name != host.name && name != "JWC_TEMP.TXT") {
+        ++mid_files;
+        break;
+      }
+    }
+    const auto exchange = after.find("JWC_TEMP.TXT");
+    if (exchange != after.end() && exchange->second == host.input) ++kept_input;
   }
   std::printf(
-      "[ kills    ] %d kill points over %ld us (seed %u): %d killed mid-run "
-      "(%d left the input, %d the result), %d finished first\n",
-      kKills, whole + whole / 5, seed, mid_run, kept_input, mid_run - kept_input, finished);
+      "[ kills    ] %s: %d kill points from %ld to %ld us (seed %u): %d killed mid-run, %d of "
+      "them at the files (%d left the input under JWC_TEMP.TXT), %d finished first; %d broken\n",
+      host.name.c_str(), kills, first, whole + whole / 5, seed, mid_run, mid_files, kept_input,
+      finished, broken);
+  // Kills that all land before or after the work would prove nothing.
+  EXPECT_GE(mid_files, kills / 20) << "too few kills landed while the run worked on its files";
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, Kill, testing::Values("JWC_TEMP.TXT", "jwc_temp.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == 'J' ? "Canonical" : "LowerCase");
+                         });
 
 }  // namespace

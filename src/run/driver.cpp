@@ -32,7 +32,7 @@ constexpr const char* kLicence =
     "MIT License: free to use, copy, change and pass on, without warranty.";
 
 // What went wrong in a run, for the one message the top of the run prints.
-enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace };
+enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace, keep };
 
 struct RunEnd {
   int status;
@@ -69,39 +69,48 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
   return Written::result;
 }
 
-// Replaces whatever the work file holds by the overflow record alone.
-RunEnd refuse_overflow(std::FILE* fpw) {
-  std::fclose(fpw);
-  fpw = std::fopen(kWorkFile, "w");
-  if (!fpw) return {1, Failure::none};
-  write_overflow_record(fpw);
-  return {1, close_work_file(fpw) ? Failure::none : Failure::write_work};
+// The overflow record alone, in a work file of its own: whatever the scan
+// wrote so far is thrown away.
+RunEnd refuse_overflow(WorkFile& wf) {
+  discard_work_file(wf);
+  if (!create_work_file(wf)) return {1, Failure::none};
+  write_overflow_record(wf.fpw);
+  const bool written = close_work_file(wf);
+  publish_work_file(wf, kWorkFile);
+  return {1, written ? Failure::none : Failure::write_work};
 }
 
 // The files of a run, in their order: the exchange file is opened, the work
 // file created and written, and at trace level 0 put in the exchange file's
-// place. Both files are closed here and nowhere else.
+// place. Both files are closed here and nowhere else. A failed run leaves
+// its work file only where the user is told to look for it.
 RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
   RenameJWCjwc();
   std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
   if (!fp) return {-1, Failure::open_exchange};
-  std::FILE* fpw = std::fopen(kWorkFile, "w");  // the work file, written
-  if (!fpw) {
+  WorkFile wf;  // the work file, written
+  if (!create_work_file(wf)) {
     std::fclose(fp);
     return {-1, Failure::open_work};
   }
   // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const Written written = write_result(fp, fpw, rs, trace);
+  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
+  const Written written = write_result(fp, wf.fpw, rs, trace);
   std::fclose(fp);
-  if (written == Written::overflow) return refuse_overflow(fpw);
+  if (written == Written::overflow) return refuse_overflow(wf);
   if (written == Written::read_error) {
-    std::fclose(fpw);
+    discard_work_file(wf);
     return {1, Failure::read_exchange};
   }
-  if (!close_work_file(fpw)) return {1, Failure::write_work};
-  if (trace.level != 0) return {0, Failure::none};
-  if (!replace_exchange_file()) return {-1, Failure::replace};
+  if (!close_work_file(wf)) {
+    publish_work_file(wf, kWorkFile);
+    return {1, Failure::write_work};
+  }
+  // Any trace level keeps the host's input and shows the result beside it.
+  if (trace.level != 0) {
+    return publish_work_file(wf, kWorkFile) ? RunEnd{0, Failure::none} : RunEnd{-1, Failure::keep};
+  }
+  if (!publish_work_file(wf, kExchangeFile)) return {-1, Failure::replace};
   return {0, Failure::none};
 }
 
@@ -112,6 +121,7 @@ void report(Failure failure) {
       report_open_failure(kExchangeFile);
       break;
     case Failure::open_work:
+    case Failure::keep:
       report_open_failure(kWorkFile);
       break;
     case Failure::read_exchange:
