@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes an exchange file of exactly N lines with the host's usual mix of
-records, the same bytes for the same seed on every machine."""
+records, or of line elements only (--line-elements), the same bytes for the
+same seed on every machine."""
 
 import argparse
 
@@ -102,13 +103,19 @@ def body(rng):
             yield from text_block(rng)
 
 
-def exchange_file(lines, seed):
+def line_elements(rng):
+    """A selection of lines only, as a user would hand to -a."""
+    while True:
+        yield line_element(rng)
+
+
+def exchange_file(lines, seed, only_lines=False):
     rng = SplitMix64(seed)
     head = ["# exchange file written by the CAD program", "lg0", "ly1", "lt1", "lc2", "pn1", "cn3",
             "cn0 2.5 3 0.5 2"]
     tail = ["hp1 %s %s" % (coord(rng), coord(rng)), "hp2 %s %s" % (coord(rng), coord(rng))]
     out = list(head)
-    records = body(rng)
+    records = line_elements(rng) if only_lines else body(rng)
     while len(out) < lines - len(tail):
         out.append(next(records))
     del out[lines - len(tail):]
@@ -120,11 +127,13 @@ def main():
     ap.add_argument("--lines", type=int, required=True)
     ap.add_argument("--seed", type=int, default=8)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--line-elements", action="store_true",
+                    help="line elements between the header and the reference points, nothing else")
     args = ap.parse_args()
     if args.lines < 10 or args.lines > 50000:
         ap.error("--lines must be between 10 and 50000")
     with open(args.out, "w", newline="\n") as f:
-        f.write("\n".join(exchange_file(args.lines, args.seed)) + "\n")
+        f.write("\n".join(exchange_file(args.lines, args.seed, args.line_elements)) + "\n")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A full penstroke run against cp of the same exchange file, side by side:
 # median wall time (hyperfine), peak memory (GNU time) and instructions per
-# input line (callgrind), at 1 000, 10 000 and 50 000 lines. A benchmark,
-# not a test: it reports figures and asserts nothing.
+# input line (callgrind), at 1 000, 10 000 and 50 000 lines; then -a on
+# 50 000 lines of line elements, every one a stroke. A benchmark, not a test:
+# it reports figures and asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=(1000 10000 50000)
@@ -70,6 +71,25 @@ for n in "${sizes[@]}"; do
 $(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT) $(instructions "$input")" >>"$scratch/figures"
 done
 
+# -a: the same limit, all of it line elements; the result is many times the
+# input, so fewer timed runs. The lightest and the heaviest strokes.
+input=$scratch/data/JWC_lines.TXT
+python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --line-elements --out "$input"
+i=0
+for words in "-a -m1 -l1" "-a -m2 -l3"; do
+  read -ra options <<<"$words"
+  cp "$input" JWC_TEMP.TXT
+  "$bin" "${options[@]}" >/dev/null || { echo "penstroke ${options[*]} failed" >&2; exit 1; }
+  result_bytes=$(stat -c %s JWC_TEMP.TXT)
+  hyperfine -N --style none --warmup 3 --min-runs 20 --export-json "$scratch/time_all_$i.json" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin' ${options[*]}" \
+    --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
+    "cp JWC_TEMP.TXT copy.TXT" >/dev/null
+  echo "$i ${options[*]}|$(stat -c %s "$input") $result_bytes $(peak_kib "$input" "$bin" "${options[@]}") \
+$(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT)" >>"$scratch/figures_all"
+  i=$((i + 1))
+done
+
 python3 - "$scratch" "$(nproc)" <<'EOF'
 import json, sys
 scratch, cores = sys.argv[1], sys.argv[2]
@@ -90,4 +110,16 @@ print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1
     100 * (by_n[50000] / 50000 / (by_n[10000] / 10000) - 1), (by_n[50000] - by_n[10000]) / 40000))
 ratio, p, c = ratio_at[50000]
 print("ratio penstroke / cp at 50000 lines: %.2f (median %.3f ms against %.3f ms)" % (ratio, p * 1e3, c * 1e3))
+print()
+print("-a on 50000 lines of line elements:")
+print("%-12s %9s %10s %11s %8s %9s %11s %8s" % (
+    "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB"))
+for line in open(scratch + "/figures_all"):
+    head, rest = line.rstrip("\n").split("|")
+    i, options = head.split(" ", 1)
+    size, result, rss, rss_cp = rest.split()
+    times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, i)))["results"]}
+    print("%-12s %9s %10s %8.1f ms %5.3f ms %9.1f %11s %8s" % (
+        options, size, result, times["penstroke"] * 1e3, times["cp"] * 1e3,
+        times["penstroke"] / times["cp"], rss, rss_cp))
 EOF

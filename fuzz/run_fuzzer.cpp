@@ -1,5 +1,6 @@
 // libFuzzer target: whole runs of the program on arbitrary exchange-file
-// bytes, under both names the host may give the file and all three shapes.
+// bytes, under both names the host may give the file, in all three shapes,
+// and with every line element drawn (-a).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"JWC_TEMP.TXT", {"-m1", "-l3", "-r255"}},
       {"jwc_temp.txt", {"-m2", "-l3", "-s25", "-e5"}},
       {"JWC_TEMP.TXT", {"-m3", "-l3", "-s5", "-e40"}},
+      {"JWC_TEMP.TXT", {"-a", "-m2", "-l3", "-s25", "-e5"}},
   };
   const bool over_limit = reads_counted(input) > 50000;
   for (const Config& c : configs) {

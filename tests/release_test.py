@@ -17,7 +17,7 @@ VERSION = os.environ["PENSTROKE_VERSION"]
 SOURCE = os.environ["PENSTROKE_SOURCE_DIR"]
 TOP = "penstroke-%s/" % VERSION
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat"]
 ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "README.txt", TOP + "README-ja.txt",
             TOP + "LICENSE.txt"] + [TOP + s for s in SCRIPTS]
            + [TOP + "examples/", TOP + "examples/JWC_TEMP.TXT"])
@@ -102,7 +102,7 @@ def ground(text):
     """What a read-me tells in names and numbers, whatever its language."""
     return {
         "options": set(re.findall(r"(?<![\w-])(?:-[msel]N|-[rgb]N|-t[0-3N]|-[wdx]N|--help"
-                                  r"|--version)", text)),
+                                  r"|-a(?!\w)|--version)", text)),
         "files": set(re.findall(r"JWC_[A-Za-z0-9]+\.[A-Z$]+|jwc_temp\.txt|penstroke[\w-]*\.\w+"
                                 r"|README[\w-]*\.txt|LICENSE\.txt", text)),
         "statuses": set(re.findall(r"^ *(0|1|-1|255) ", text, re.MULTILINE)),
@@ -115,7 +115,7 @@ class ReadMes(unittest.TestCase):
     def test_both_languages_cover_the_same_ground(self):
         english, japanese = ground(read_me("README.txt")), ground(read_me("README-ja.txt"))
         self.assertEqual(english, japanese)
-        for letter in "mselrgbtwdx":
+        for letter in "mselrgbtwdxa":
             self.assertTrue(any(o[1] == letter for o in english["options"]), letter)
         self.assertEqual(english["statuses"], {"0", "1", "-1"})
         self.assertEqual(len(english["messages"]), 5)

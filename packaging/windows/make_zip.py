@@ -21,7 +21,7 @@ BOM = b"\xef\xbb\xbf"
 # "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
 # in the ANSI code page.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat"]
 MANIFEST = (
     [("penstroke.exe", None, "binary"),
      ("README.txt", os.path.join(HERE, "README.txt"), "text"),

@@ -18,7 +18,7 @@ std::string block_after(const std::string& input) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
     captured([&](FILE* f) {
-      scan_record(std::string_view(copy).substr(from, to - from), trace, st, f);
+      scan_record(std::string_view(copy).substr(from, to - from), trace, st, f, nullptr);
     });
     from = to;
   }

@@ -109,6 +109,18 @@ void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
                st.ILINEx2, st.ILINEy2);
 }
 
+// A line element with a field that does not parse is counted, never drawn.
+void gather_line_element(std::string_view line, LineElements& lines) {
+  ++lines.records;
+  StrokeEnds s{};
+  FieldCursor c = fields_from(line, 1);
+  read_double(c, s.p1.x);
+  read_double(c, s.p1.y);
+  read_double(c, s.p2.x);
+  read_double(c, s.p2.y);
+  if (c.ok) lines.drawn.push_back(s);
+}
+
 void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {
   std::fprintf(out, "## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
   std::fputs("## buf=", out);
@@ -118,10 +130,12 @@ void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned j
 
 }  // namespace
 
-void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw) {
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw,
+                 LineElements* gathered) {
   // Most records are line elements: they leave before any other work.
   if (line[0] == ' ') {
     if (trace.level == 1) trace_line_element(line, st, fpw);
+    if (gathered) gather_line_element(line, *gathered);
     return;
   }
   const char second = at(line, 1);
@@ -155,7 +169,7 @@ void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::
 }
 
 ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
-                      unsigned jd_xmax) {
+                      unsigned jd_xmax, LineElements* gathered) {
   LineReader in = make_line_reader(fp, kMaxLineLength);
   std::size_t counted = 0;
   unsigned jd_x = 0;
@@ -164,7 +178,7 @@ ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanSta
     counted += pieces_of(line.size());
     if (over_limit(counted)) return {ScanEnd::overflow, kMaxLines + 1};
     if (trace.level == 3) trace_line(trace.out, line, jd_x, jd_xmax);
-    scan_record(line, trace, st, fpw);
+    scan_record(line, trace, st, fpw, gathered);
     ++jd_x;
   }
   if (in.too_long) return {ScanEnd::overflow, kMaxLines + 1};

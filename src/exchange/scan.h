@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "exchange/trace.h"
+#include "stroke/outline.h"
 
 // A first-seen field still holding this has not been taken from the file; a
 // record that holds this value itself leaves the field open.
@@ -32,6 +34,12 @@ struct ScanState {
   int MOJICi = kNotSeen;
 };
 
+// The line elements of the exchange file, gathered only for -a.
+struct LineElements {
+  std::vector<StrokeEnds> drawn;  // those whose four numbers parse, in file order
+  unsigned records = 0;           // every line element record, parsed or not
+};
+
 enum class ScanEnd { complete, overflow, read_error };
 
 struct ScanResult {
@@ -41,15 +49,18 @@ struct ScanResult {
 
 // Handles one record of the exchange file (line end included): copies it to
 // `fpw` when it is a kind the host wants back, and captures what it carries.
-// Level 1 traces line elements into `fpw`, level 3 reference points.
-void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw);
+// Level 1 traces line elements into `fpw`, level 3 reference points. Line
+// elements are gathered into `gathered` unless it is null.
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw,
+                 LineElements* gathered);
 
 // The scan of the exchange file's records: reads it once, counting its
 // lines and handing each to scan_record. Stops without finishing at more
 // than kMaxLines lines. `jd_xmax` is the count known beforehand, shown only
-// in level-3 traces of every line.
+// in level-3 traces of every line. `gathered`, when not null, receives the
+// line elements.
 ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
-                      unsigned jd_xmax);
+                      unsigned jd_xmax, LineElements* gathered);
 
 // Counts the lines of `fp` up to kMaxLines + 1 and rewinds it.
 // False on a read error.

@@ -16,14 +16,15 @@ struct Scanned {
   ScanResult result;
 };
 
-Scanned scan(const std::string& input, int level = 0) {
+// `gathered`, when not null, receives the line elements.
+Scanned scan(const std::string& input, int level = 0, LineElements* gathered = nullptr) {
   Scanned s;
   std::FILE* in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   s.traced = captured([&](FILE* trace_out) {
     s.copied = captured([&](FILE* out) {
-      s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7);
+      s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7, gathered);
     });
   });
   std::fclose(in);
@@ -142,6 +143,33 @@ TEST(Scan, LineElementIsTracedAtLevelOne) {
       "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n"
       "#    ILINE(x1y1,x2y2)= 1.000000000000 2.000000000000 3.000000000000 4.000000000000 \n");
   EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
+}
+
+// For -a each line element is gathered as the four numbers it starts with;
+// one that cannot give all four is only counted.
+TEST(Scan, GathersTheLineElementsThatParse) {
+  const std::string input =
+      " 1 2 3 4\n"
+      " lc3\n"
+      "lc7\n"
+      " 5 6 7\n"
+      "\t8 9 1 2\n"
+      " -1.5e1 +2 .5 1e1 extra\n"
+      " \n"
+      " 1 2 3 4";
+  LineElements lines;
+  EXPECT_EQ(scan(input, 0, &lines).copied, "lc7\n");
+  ASSERT_EQ(lines.drawn.size(), 3u);
+  const double expected[3][4] = {{1, 2, 3, 4}, {-15, 2, 0.5, 10}, {1, 2, 3, 4}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const StrokeEnds& s = lines.drawn[i];
+    EXPECT_EQ(s.p1.x, expected[i][0]);
+    EXPECT_EQ(s.p1.y, expected[i][1]);
+    EXPECT_EQ(s.p2.x, expected[i][2]);
+    EXPECT_EQ(s.p2.y, expected[i][3]);
+  }
+  EXPECT_EQ(lines.records, 6u);
 }
 
 TEST(Scan, LongLinesAreCopiedWholeButCountedInPieces) {

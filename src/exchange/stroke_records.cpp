@@ -99,6 +99,9 @@ void trace_corners(std::FILE* fpw, const Trace& trace, int Mode, double r0, doub
 // The stroke alone; false when round tips do not fit between the points.
 bool write_stroke(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1, Point p2,
                   double r0, double r1) {
+  if (trace.level == 2) {
+    std::fprintf(trace.out, "## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", p1.x, p1.y, p2.x, p2.y);
+  }
   if (style.Mode < 1) return true;
   Outline o;
   if (style.Mode == 1) {
@@ -137,10 +140,13 @@ void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o) {
   }
 }
 
-void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1,
-                          Point p2, double r0, double r1) {
+void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+                          const std::vector<StrokeEnds>& strokes, double r0, double r1) {
   std::fputs("# \n", fpw);
-  const bool fits = write_stroke(fpw, trace, style, p1, p2, r0, r1);
+  bool all_fit = true;
+  for (const StrokeEnds& s : strokes) {
+    if (!write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1)) all_fit = false;
+  }
   std::fputs("# \n", fpw);
-  if (!fits) std::fputs(kTooCloseRecord, fpw);
+  if (!all_fit) std::fputs(kTooCloseRecord, fpw);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "exchange/trace.h"
 #include "stroke/outline.h"
@@ -17,10 +18,12 @@ struct StrokeStyle {
 // kind asks. Nothing for a shape above 3 or an outline that is not finite.
 void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
 
-// The stroke section of the result: a "# " line, the stroke from P1 to P2
-// with radii r0 and r1 in the style's shape, a second "# " line, and the
-// too-close message when round tips do not fit between the points. A shape
-// below 1 draws nothing. Level 1 adds construction records and the corners
-// to `fpw`, level 2 prints the corners on the trace stream.
-void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1,
-                          Point p2, double r0, double r1);
+// The stroke section of the result: a "# " line, one stroke along each of
+// `strokes` in turn, with radius r0 at its p1 and r1 at its p2, in the
+// style's shape, a second "# " line, and the too-close message, once, when
+// round tips did not fit between the points of any of them (that stroke
+// draws nothing). A shape below 1 draws nothing. For each stroke, level 1
+// adds construction records and the corners to `fpw`, level 2 prints the
+// points and the corners on the trace stream.
+void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+                          const std::vector<StrokeEnds>& strokes, double r0, double r1);

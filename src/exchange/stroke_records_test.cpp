@@ -21,17 +21,17 @@ struct Section {
   std::string traced;   // what reached the trace stream
 };
 
-// The stroke section for a stroke in `mode`, line colour 5 and the solid
+// The stroke section for strokes in `mode`, line colour 5 and the solid
 // colour of the worked examples: orange for square ends, blue for the others.
-Section section(int mode, int isLineOut, double x1, double y1, double x2, double y2, double r0,
-                double r1, int level = 0) {
+Section section_of(int mode, int isLineOut, const std::vector<StrokeEnds>& strokes, double r0,
+                   double r1, int level = 0) {
   const StrokeStyle style = mode == 1 ? StrokeStyle{mode, isLineOut, 5, 255, 128, 0}
                                       : StrokeStyle{mode, isLineOut, 5, 0, 0, 255};
   Section s{};
   std::string all;
   s.traced = captured([&](FILE* trace_out) {
     all = captured([&](FILE* f) {
-      write_stroke_section(f, Trace{level, trace_out}, style, {x1, y1}, {x2, y2}, r0, r1);
+      write_stroke_section(f, Trace{level, trace_out}, style, strokes, r0, r1);
     });
   });
   EXPECT_EQ(all.rfind("# \n", 0), 0u) << all;
@@ -41,6 +41,12 @@ Section section(int mode, int isLineOut, double x1, double y1, double x2, double
   s.too_close = after == kTooCloseRecord;
   EXPECT_TRUE(after.empty() || s.too_close) << after;
   return s;
+}
+
+// The section for one stroke from (x1, y1) to (x2, y2).
+Section section(int mode, int isLineOut, double x1, double y1, double x2, double y2, double r0,
+                double r1, int level = 0) {
+  return section_of(mode, isLineOut, {{{x1, y1}, {x2, y2}}}, r0, r1, level);
 }
 
 const std::string kCorners100 =
@@ -89,7 +95,8 @@ TEST(SquareRecords, TraceLines) {
   const std::string corners =
       "## x01,y01= (0.0 , 4.0)  x02,y02= (0.0 , -4.0)\n"
       "## x11,y11= (10.0 , 1.0)  x12,y12= (10.0 , -1.0)\n";
-  EXPECT_EQ(section(1, 1, 0, 0, 10, 0, 4, 1, 2).traced, "##---- Mode=1 r0=4.0 r1=1.0 \n" + corners);
+  EXPECT_EQ(section(1, 1, 0, 0, 10, 0, 4, 1, 2).traced,
+            "## P1= (0.00 , 0.00)  P2= (10.00 , 0.00) \n##---- Mode=1 r0=4.0 r1=1.0 \n" + corners);
   const Section level1 = section(1, 1, 0, 0, 10, 0, 4, 1, 1);
   EXPECT_EQ(level1.traced, "");
   EXPECT_EQ(level1.records.substr(level1.records.find("##")), "##----\n" + corners);
@@ -101,7 +108,7 @@ TEST(StrokeSection, ShapeBelowOneDrawsNothingAndIsNeverTooClose) {
     for (int level : {0, 1, 2}) {
       const Section s = section(mode, 3, 0, 0, 0, 0, 4, 1, level);
       EXPECT_EQ(s.records, "");
-      EXPECT_EQ(s.traced, "");
+      EXPECT_EQ(s.traced, level == 2 ? "## P1= (0.00 , 0.00)  P2= (0.00 , 0.00) \n" : "");
       EXPECT_FALSE(s.too_close);
     }
   }
@@ -143,7 +150,7 @@ TEST(RoundRecords, TooCloseDrawsNothingButTheLevelOneCentres) {
     const Section s = section(mode, 3, 0, 0, 8, 0, 4, 1, 2);
     EXPECT_TRUE(s.too_close);
     EXPECT_EQ(s.records, "");
-    EXPECT_EQ(s.traced, "");
+    EXPECT_EQ(s.traced, "## P1= (0.00 , 0.00)  P2= (8.00 , 0.00) \n");
   }
   const Section traced = section(2, 3, 0, 0, 8, 0, 4, 1, 1);
   EXPECT_TRUE(traced.too_close);
@@ -152,8 +159,9 @@ TEST(RoundRecords, TooCloseDrawsNothingButTheLevelOneCentres) {
 
 TEST(RoundRecords, ModeAboveThreeDrawsNoOutlineButTraces) {
   EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1).records, "");
-  EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1, 2).traced,
-            "##---- Mode=4 r0=4.0 r1=1.0 \n" + kCorners100);
+  EXPECT_EQ(
+      section(4, 3, 0, 0, 100, 0, 4, 1, 2).traced,
+      "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n##---- Mode=4 r0=4.0 r1=1.0 \n" + kCorners100);
   EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1, 1).records,
             "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
             "ci 4.000000000000 0.000000000000 4.000000000000\n"
@@ -281,6 +289,24 @@ TEST(RoundRecords, EqualRadiiGiveHalfCircles) {
   ASSERT_EQ(arcs.size(), 2u);
   EXPECT_NEAR(arcs[0].start, 90, 1e-9);
   EXPECT_NEAR(arcs[0].end, 270, 1e-9);
+}
+
+// Several strokes follow one another in one section; one whose tips do not
+// fit draws nothing, and the message comes once however many do not.
+TEST(StrokeSection, StrokesInTurnAndTheMessageOnce) {
+  const std::vector<StrokeEnds> strokes = {
+      {{0, 0}, {100, 0}}, {{0, 0}, {8, 0}}, {{0, 0}, {100, 0}}, {{5, 5}, {5, 5}}};
+  const Section s = section_of(2, 3, strokes, 4, 1, 2);
+  EXPECT_EQ(s.records, kRoundStrokeBlue + kRoundStrokeBlue);
+  EXPECT_TRUE(s.too_close);
+  const std::string corners = "##---- Mode=2 r0=4.0 r1=1.0 \n" + kCorners100;
+  EXPECT_EQ(s.traced, "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n" + corners +
+                          "## P1= (0.00 , 0.00)  P2= (8.00 , 0.00) \n"
+                          "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n" +
+                          corners + "## P1= (5.00 , 5.00)  P2= (5.00 , 5.00) \n");
+  const Section none = section_of(2, 3, {}, 4, 1);
+  EXPECT_EQ(none.records, "");
+  EXPECT_FALSE(none.too_close);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "exchange/restore.h"
 #include "exchange/scan.h"
@@ -23,6 +24,8 @@ constexpr const char* kUsage =
     "  -sN radius at point 1, -eN radius at point 2, in tenths (default 40, 10)\n"
     "  -l1 lines (default)  -l2 solids  -l3 both\n"
     "  -rN -gN -bN solid colour (0-255 each)\n"
+    "  -a  one stroke along each line element of the file instead, from its\n"
+    "      first point to its second, in the order of the file\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 constexpr const char* kLicence =
@@ -46,19 +49,21 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
   ScanState st;
-  const ScanResult scan = (trace.level == 3 && over_limit(jd_xmax))
-                              ? ScanResult{ScanEnd::overflow, jd_xmax}
-                              : JW_PATTERN(fp, fpw, trace, st, jd_xmax);
+  LineElements lines;  // gathered only for -a
+  const ScanResult scan =
+      (trace.level == 3 && over_limit(jd_xmax))
+          ? ScanResult{ScanEnd::overflow, jd_xmax}
+          : JW_PATTERN(fp, fpw, trace, st, jd_xmax, rs.isAllLines ? &lines : nullptr);
   // "Tcopy": the counting copy of the host's records.
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
-  if (trace.level == 2) {
-    std::fprintf(trace.out, "## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", st.PX[1], st.PY[1],
-                 st.PX[2], st.PY[2]);
-  }
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
-  write_stroke_section(fpw, trace, style, {st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]},
+  // With -a the line elements are the strokes; the reference points serve
+  // only a file without any.
+  const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
+  const bool along_lines = rs.isAllLines && lines.records > 0;
+  write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points,
                        rs.iPenSR / 10.0, rs.iPenER / 10.0);
   IniZokusei(fpw, st);
   return Written::result;

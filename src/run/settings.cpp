@@ -47,7 +47,9 @@ int opt(RunSettings& rs, const char* arg) {
       return 0;
     }
   }
-  if (letter == 't') {
+  if (letter == 'a') {
+    rs.isAllLines = true;  // a number after it means nothing
+  } else if (letter == 't') {
     rs.isTest = trace_level(rest);
   } else if (letter == 'x') {
     rs.exiro = n / 10;

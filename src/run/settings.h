@@ -11,6 +11,9 @@ struct RunSettings {
   int iGreen = 0;
   int iBlue = 0;
   int isTest = 0;  // trace level 0..3; anything but 0 keeps the host's file
+  // -a: every line element of the exchange file becomes a stroke, in place of
+  // the one between reference points 1 and 2.
+  bool isAllLines = false;
   int isWait = 0;  // accepted for old invocation scripts; unused
   int iRound = 1;  // accepted for old invocation scripts; unused
   // "-x": an extra colour ("iro") and kind ("syu") of old scripts; unused.

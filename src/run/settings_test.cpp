@@ -22,6 +22,7 @@ TEST(Options, DefaultsAreTheHostsUsualStroke) {
   EXPECT_EQ(rs.isLineOut, 1);
   EXPECT_EQ(rs.iRed + rs.iGreen + rs.iBlue, 0);
   EXPECT_EQ(rs.isTest, 0);
+  EXPECT_FALSE(rs.isAllLines);
 }
 
 struct Case {
@@ -53,6 +54,18 @@ TEST(Options, EachLetterSetsItsField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
     EXPECT_EQ(apply({c.arg}).*c.field, c.expected);
+  }
+}
+
+// Whatever follows the letter, -a only switches every line element on.
+TEST(Options, AllLinesIgnoresAnyNumber) {
+  for (const char* arg : {"-a", "/A", "-a0", "-a-1", "-a2x"}) {
+    SCOPED_TRACE(arg);
+    testing::internal::CaptureStderr();
+    const RunSettings rs = apply({"-m2", arg});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(rs.isAllLines);
+    EXPECT_EQ(rs.Mode, 2);
   }
 }
 

@@ -8,6 +8,11 @@ struct Point {
   double x, y;
 };
 
+// Where a stroke runs: from p1, with the start radius, to p2.
+struct StrokeEnds {
+  Point p1, p2;
+};
+
 struct Circle {
   double x, y, r;
 };

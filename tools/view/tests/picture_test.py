@@ -271,6 +271,27 @@ class TryTool(unittest.TestCase):
             self.assertEqual(svg.count(b"<text"), 2)
             self.assertEqual(svg.count(b'fill="#c80000"'), 3)
 
+    def test_lines_become_line_elements_of_the_exchange_file(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = os.path.join(directory, "lines.svg")
+            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"),
+                                  "--line", "0,0,100,0", "--line", "0,20,-100,20", "-a", "-m1",
+                                  "--out", out], capture_output=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            lines = run.stdout.decode().splitlines()
+            # Square ends of radius 4 and 1, along +x and then along -x.
+            expected = [(0, 4, 0, -4), (0, -4, 100, -1), (100, -1, 100, 1), (100, 1, 0, 4),
+                        (0, 16, 0, 24), (0, 24, -100, 21), (-100, 21, -100, 19), (-100, 19, 0, 16)]
+            drawn = [tuple(round(float(v), 9) for v in line.split())
+                     for line in lines if line.startswith(" ")]
+            self.assertEqual(drawn, expected)
+            with open(out, "rb") as f:
+                self.assertEqual(f.read().count(b"<text"), 0)  # no reference points
+            bad = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--line", "0,0,1",
+                                  "-a"], capture_output=True)
+            self.assertEqual(bad.returncode, 2)
+            self.assertIn(b"--line needs X1,Y1,X2,Y2", bad.stderr)
+
     def test_points_too_close_give_the_message_and_no_stroke(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "close.svg")
