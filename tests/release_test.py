@@ -69,7 +69,9 @@ class ZipContents(unittest.TestCase):
         exe = self.data[TOP + "penstroke.exe"]
         self.assertEqual(pe_time_stamp(exe), 0)
         build_dir = os.path.dirname(ZIP)
-        for folder in {SOURCE, build_dir, os.path.basename(SOURCE.rstrip("/"))}:
+        # A path through the source folder, also as a relative one.
+        source_name = os.path.basename(SOURCE.rstrip("/")) + "/"
+        for folder in {SOURCE, build_dir, source_name}:
             self.assertNotIn(folder.encode(), exe)
         self.assertNotIn(b".cpp", exe)
 
