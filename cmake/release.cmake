@@ -6,7 +6,7 @@ set(release_env
   "PENSTROKE_ZIP=${PENSTROKE_ZIP_DIR}/penstroke-${PROJECT_VERSION}-windows-x64.zip"
   "PENSTROKE_VERSION=${PROJECT_VERSION}"
   "PENSTROKE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-  "PENSTROKE_WINE=${PENSTROKE_WINE}"
+  "PENSTROKE_WINE=${wine_command}"
   ${PENSTROKE_WINE_ENV})
 foreach(suite ZipContents ReadMes ScriptRuns Reproducible)
   add_test(NAME release.${suite}

@@ -24,21 +24,36 @@ set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
 # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
 # 32-bit one when that is installed.
 find_program(PENSTROKE_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+# Wine starts under a fixed address-space layout. With the layout randomised,
+# about one start in ten thousand finds the address of Windows' shared user
+# data taken ("failed to map the shared user data") and ends with status 1
+# before the program runs.
+find_program(PENSTROKE_SETARCH setarch REQUIRED)
+set(PENSTROKE_WINE_COMMAND ${PENSTROKE_SETARCH} -R ${PENSTROKE_WINE})
+list(JOIN PENSTROKE_WINE_COMMAND " " wine_command)
 
-# A prefix of our own in the build tree (.ci/run stops its wineserver), made once by the first test: making
-# it takes tens of seconds, a run in it a fraction of one. Wine's messages
-# would mix with the program's standard error, and its menu entries have no
-# place in the user's home.
+# A prefix of our own in the build tree, made once by the fixture's first
+# step: making it takes tens of seconds, a run in it a fraction of one. Its
+# wineserver runs from that step to the fixture's cleanup (.ci/run stops it
+# too; cmake/wine_server.cmake says why it lasts). Wine's messages would mix
+# with the program's standard error, and its menu entries have no place in
+# the user's home.
+find_program(PENSTROKE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
 set(PENSTROKE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(PENSTROKE_WINE_ENV
   WINEPREFIX=${PENSTROKE_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d)
-add_test(NAME wine_prefix
-  COMMAND ${CMAKE_COMMAND} -E env ${PENSTROKE_WINE_ENV} ${PENSTROKE_WINE} wineboot --init)
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS windows)
+foreach(action start stop)
+  add_test(NAME wine_server_${action}
+    COMMAND ${CMAKE_COMMAND} -E env ${PENSTROKE_WINE_ENV}
+      ${CMAKE_COMMAND} -DACTION=${action} -DWINESERVER=${PENSTROKE_WINESERVER}
+        "-DWINE=${wine_command}" -P ${CMAKE_CURRENT_LIST_DIR}/wine_server.cmake)
+endforeach()
+set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS windows)
+set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine LABELS windows)
 
 # The suite's program under test: one command line, environment included.
 list(JOIN PENSTROKE_WINE_ENV " " wine_env)
-set(PENSTROKE_WINDOWS_PROGRAM "env ${wine_env} ${PENSTROKE_WINE} ${PENSTROKE_EXE}")
+set(PENSTROKE_WINDOWS_PROGRAM "env ${wine_env} ${wine_command} ${PENSTROKE_EXE}")
 
 # The release zip, made by that build, and the tests of what it holds.
 if(PENSTROKE_ZIP_DIR)

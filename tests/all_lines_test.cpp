@@ -84,17 +84,6 @@ struct Outcome {
   std::string result;
 };
 
-// Under Wine, about once in some thousands of runs started side by side, a
-// run ends with status 1 having done nothing at all: no output, no message,
-// no work file, the host's file untouched. The program never ends so (each
-// of its statuses 1 leaves a message or the work file), so such a run is
-// Wine's, and it is started once more.
-bool never_started(const ProgramRun& r, const std::map<std::string, std::string>& files,
-                   const std::string& host) {
-  return testing_windows_build() && r.status == 1 && r.out.empty() && r.err.empty() &&
-         files == std::map<std::string, std::string>{{"JWC_TEMP.TXT", host}};
-}
-
 // A run on `exchange`. When the host's file is kept (at a trace level, or
 // when the run refuses it) it must stay as it was and the result is the work
 // file; otherwise the result has replaced it and nothing else is left.
@@ -102,12 +91,8 @@ Outcome run(const std::string& exchange, const Options& args, bool keeps_host_fi
   ScratchDir dir;
   const std::string host = native_text(exchange);
   write_file(dir.path / "JWC_TEMP.TXT", host);
-  ProgramRun r = run_program(dir.path, args);
-  auto files = files_in(dir.path);
-  if (never_started(r, files, host)) {
-    r = run_program(dir.path, args);
-    files = files_in(dir.path);
-  }
+  const ProgramRun r = run_program(dir.path, args);
+  const auto files = files_in(dir.path);
   Outcome o{r.status, r.out, r.err, ""};
   std::string names;
   for (const auto& f : files) names += f.first + " ";

@@ -135,8 +135,9 @@ class ReadMes(unittest.TestCase):
 
 
 def wine(args, cwd):
-    """Runs a Windows program; CTest has set the prefix and Wine's quiet."""
-    return subprocess.run([os.environ["PENSTROKE_WINE"]] + args, cwd=cwd, capture_output=True,
+    """Runs a Windows program; CTest has set the prefix, Wine's quiet and
+    the command that starts Wine."""
+    return subprocess.run(os.environ["PENSTROKE_WINE"].split() + args, cwd=cwd, capture_output=True,
                           timeout=120)
 
 
