@@ -39,10 +39,6 @@ const std::string kCopied =
     "lc7\n";
 const std::string kRestored = "cn3\nlg0\nly1\nlt1\nlc5\npn2\n";
 
-const std::string kCornerTrace =
-    "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
-    "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
-
 struct Case {
   const char* name;
   Files before;
@@ -212,23 +208,18 @@ TEST(Run, StrokeKindsWithoutAnOutline) {
 
 TEST(Run, TraceLevelsKeepTheHostsFileAndTheWorkFile) {
   const std::string result = kCopied + "# \n" + kRoundStrokeBlue + "# \n" + kRestored;
-  const std::string construction =
-      "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
-      "ci 4.000000000000 0.000000000000 4.000000000000\n"
-      "ci 99.000000000000 0.000000000000 1.000000000000\n"
-      "pt 4.126315789474 3.998005042684\npt 4.126315789474 -3.998005042684\n"
-      "pt 99.031578947368 0.999501260671\npt 99.031578947368 -0.999501260671\n";
   const std::string level1 =
       "# drawn by hand\nlg0\nly1\nlt1\nlc5\npn2\ncn3\ncn0 2.5 3 0.5 2\ncc1\n"
       "#    ILINE(x1y1,x2y2)= 0.000000000000 0.000000000000 50.000000000000 20.000000000000 \n"
       "lc7\n# \n" +
-      construction + kRoundStrokeBlue + "##----\n" + kCornerTrace + "# \n" + kRestored;
+      kRoundStrokeConstruction + kRoundStrokeBlue + "##----\n" + kRoundStrokeCornerTrace + "# \n" +
+      kRestored;
   const std::string level2_out =
       "#### debug #### isTest= 2 \n"
       "# Tcopy pass  jd_xmax=16\n"
       "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n"
       "##---- Mode=2 r0=4.0 r1=1.0 \n" +
-      kCornerTrace;
+      kRoundStrokeCornerTrace;
   const std::vector<std::string> round = {"-m2", "-l3", "-b255"};
   auto with = [&](const char* level) {
     std::vector<std::string> args = round;

@@ -98,13 +98,21 @@ void capture_point(std::string_view line, const Trace& trace, ScanState& st) {
   std::fprintf(trace.out, format, st.POINT, x, y);
 }
 
+// The four numbers of a line element " x1 y1 x2 y2"; a field that does not
+// parse leaves its number, and those after it, as they were. True when all
+// four parsed.
+bool read_line_element(std::string_view line, double& x1, double& y1, double& x2, double& y2) {
+  FieldCursor c = fields_from(line, 1);
+  read_double(c, x1);
+  read_double(c, y1);
+  read_double(c, x2);
+  read_double(c, y2);
+  return c.ok;
+}
+
 // Only the level-1 trace record reads a line element.
 void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
-  FieldCursor c = fields_from(line, 1);
-  read_double(c, st.ILINEx1);
-  read_double(c, st.ILINEy1);
-  read_double(c, st.ILINEx2);
-  read_double(c, st.ILINEy2);
+  read_line_element(line, st.ILINEx1, st.ILINEy1, st.ILINEx2, st.ILINEy2);
   std::fprintf(fpw, "#    ILINE(x1y1,x2y2)= %.12f %.12f %.12f %.12f \n", st.ILINEx1, st.ILINEy1,
                st.ILINEx2, st.ILINEy2);
 }
@@ -113,12 +121,7 @@ void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
 void gather_line_element(std::string_view line, LineElements& lines) {
   ++lines.records;
   StrokeEnds s{};
-  FieldCursor c = fields_from(line, 1);
-  read_double(c, s.p1.x);
-  read_double(c, s.p1.y);
-  read_double(c, s.p2.x);
-  read_double(c, s.p2.y);
-  if (c.ok) lines.drawn.push_back(s);
+  if (read_line_element(line, s.p1.x, s.p1.y, s.p2.x, s.p2.y)) lines.drawn.push_back(s);
 }
 
 void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {

@@ -49,10 +49,6 @@ Section section(int mode, int isLineOut, double x1, double y1, double x2, double
   return section_of(mode, isLineOut, {{{x1, y1}, {x2, y2}}}, r0, r1, level);
 }
 
-const std::string kCorners100 =
-    "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
-    "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
-
 // The writer alone, on outlines made by the geometry.
 TEST(OutlineRecords, ShapeOfTheStyleChoosesTheRecords) {
   const Outline square = Pen_Kaku({0, 0}, {10, 0}, 4, 1);
@@ -159,17 +155,11 @@ TEST(RoundRecords, TooCloseDrawsNothingButTheLevelOneCentres) {
 
 TEST(RoundRecords, ModeAboveThreeDrawsNoOutlineButTraces) {
   EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1).records, "");
-  EXPECT_EQ(
-      section(4, 3, 0, 0, 100, 0, 4, 1, 2).traced,
-      "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n##---- Mode=4 r0=4.0 r1=1.0 \n" + kCorners100);
+  EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1, 2).traced,
+            "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n##---- Mode=4 r0=4.0 r1=1.0 \n" +
+                kRoundStrokeCornerTrace);
   EXPECT_EQ(section(4, 3, 0, 0, 100, 0, 4, 1, 1).records,
-            "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
-            "ci 4.000000000000 0.000000000000 4.000000000000\n"
-            "ci 99.000000000000 0.000000000000 1.000000000000\n"
-            "pt 4.126315789474 3.998005042684\npt 4.126315789474 -3.998005042684\n"
-            "pt 99.031578947368 0.999501260671\npt 99.031578947368 -0.999501260671\n"
-            "##----\n" +
-                kCorners100);
+            kRoundStrokeConstruction + "##----\n" + kRoundStrokeCornerTrace);
 }
 
 TEST(RoundRecords, NonFinitePointDrawsNothingAndIsNotTooClose) {
@@ -218,9 +208,10 @@ void parse(const std::string& records, std::vector<Arc>& arcs, std::vector<Segme
   }
 }
 
-void arc_end(const Arc& a, double degrees, double& x, double& y) {
-  x = a.x + a.r * std::cos(degrees * PAI / 180);
-  y = a.y + a.r * std::sin(degrees * PAI / 180);
+// The point of arc `a` at `degrees` is (x, y).
+void expect_on_arc_at(const Arc& a, double degrees, double x, double y) {
+  EXPECT_NEAR(a.x + a.r * std::cos(degrees * PAI / 180), x, 1e-9);
+  EXPECT_NEAR(a.y + a.r * std::sin(degrees * PAI / 180), y, 1e-9);
 }
 
 TEST(RoundRecords, ArcsAndTangentsCloseTheOutline) {
@@ -244,23 +235,12 @@ TEST(RoundRecords, ArcsAndTangentsCloseTheOutline) {
     EXPECT_NEAR(std::hypot(c1.x - s.x1, c1.y - s.y1), s.r0, 1e-9);
     EXPECT_NEAR(std::hypot(c2.x - s.x2, c2.y - s.y2), s.r1, 1e-9);
     // Arc 1, line 02-12, arc 2, line 11-01 run round the outline end to end.
-    double ax, ay;
-    arc_end(c1, c1.end, ax, ay);
-    EXPECT_NEAR(ax, lines[0].x1, 1e-9);
-    EXPECT_NEAR(ay, lines[0].y1, 1e-9);
-    arc_end(c2, c2.start, ax, ay);
-    EXPECT_NEAR(ax, lines[0].x2, 1e-9);
-    EXPECT_NEAR(ay, lines[0].y2, 1e-9);
-    arc_end(c2, c2.end, ax, ay);
-    EXPECT_NEAR(ax, lines[1].x1, 1e-9);
-    EXPECT_NEAR(ay, lines[1].y1, 1e-9);
-    arc_end(c1, c1.start, ax, ay);
-    EXPECT_NEAR(ax, lines[1].x2, 1e-9);
-    EXPECT_NEAR(ay, lines[1].y2, 1e-9);
+    expect_on_arc_at(c1, c1.end, lines[0].x1, lines[0].y1);
+    expect_on_arc_at(c2, c2.start, lines[0].x2, lines[0].y2);
+    expect_on_arc_at(c2, c2.end, lines[1].x1, lines[1].y1);
+    expect_on_arc_at(c1, c1.start, lines[1].x2, lines[1].y2);
     // Arc 1 faces away from P2: its middle is P1.
-    arc_end(c1, (c1.start + c1.end) / 2, ax, ay);
-    EXPECT_NEAR(ax, s.x1, 1e-9);
-    EXPECT_NEAR(ay, s.y1, 1e-9);
+    expect_on_arc_at(c1, (c1.start + c1.end) / 2, s.x1, s.y1);
   }
 }
 
@@ -299,7 +279,7 @@ TEST(StrokeSection, StrokesInTurnAndTheMessageOnce) {
   const Section s = section_of(2, 3, strokes, 4, 1, 2);
   EXPECT_EQ(s.records, kRoundStrokeBlue + kRoundStrokeBlue);
   EXPECT_TRUE(s.too_close);
-  const std::string corners = "##---- Mode=2 r0=4.0 r1=1.0 \n" + kCorners100;
+  const std::string corners = "##---- Mode=2 r0=4.0 r1=1.0 \n" + kRoundStrokeCornerTrace;
   EXPECT_EQ(s.traced, "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n" + corners +
                           "## P1= (0.00 , 0.00)  P2= (8.00 , 0.00) \n"
                           "## P1= (0.00 , 0.00)  P2= (100.00 , 0.00) \n" +

@@ -114,6 +114,11 @@ RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
   return {0, Failure::none};
 }
 
+void report_open_failure(const char* name) {
+  std::fprintf(stderr, "Cannot open file: %s \n", name);
+}
+
+// The one message of a failed run, on standard error.
 void report(Failure failure) {
   switch (failure) {
     case Failure::open_exchange:

@@ -161,7 +161,3 @@ void discard_work_file(WorkFile& wf) {
   wf.fpw = nullptr;
   std::remove(wf.name.c_str());
 }
-
-void report_open_failure(const char* name) {
-  std::fprintf(stderr, "Cannot open file: %s \n", name);
-}

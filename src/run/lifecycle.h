@@ -37,6 +37,3 @@ bool publish_work_file(const WorkFile& wf, const char* name);
 
 // Closes (when open) and removes the work file.
 void discard_work_file(WorkFile& wf);
-
-// "Cannot open file: %s \n" on standard error.
-void report_open_failure(const char* name);

@@ -34,3 +34,17 @@ inline const std::string kRoundStrokeBlue =
     "ci 99.000000000000 0.000000000000 1.000000000000 271.809641262103 88.190358737897 "
     "1.000000000000 0.000000000000\n"
     " 99.031578947368 0.999501260671 4.126315789474 3.998005042684\n";
+
+// The level-1 construction records of that round stroke, before its
+// outline: the tip centres as points, the tip circles, the four corners.
+inline const std::string kRoundStrokeConstruction =
+    "pt 4.000000000000 0.000000000000\npt 99.000000000000 0.000000000000\n"
+    "ci 4.000000000000 0.000000000000 4.000000000000\n"
+    "ci 99.000000000000 0.000000000000 1.000000000000\n"
+    "pt 4.126315789474 3.998005042684\npt 4.126315789474 -3.998005042684\n"
+    "pt 99.031578947368 0.999501260671\npt 99.031578947368 -0.999501260671\n";
+
+// Its corners as a trace shows them, to one decimal.
+inline const std::string kRoundStrokeCornerTrace =
+    "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
+    "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
