@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/worked_examples.h"
 
 namespace {
 
@@ -309,6 +309,16 @@ TEST(AllLines, RandomFiles) {
   }
 }
 
+// Anchored to a stroke worked out by hand, not to the program itself: each
+// line element draws it, and the reference points then draw nothing.
+TEST(AllLines, TheWorkedStrokeAlongEachLine) {
+  const std::string host = "lc5\n 0 0 100 0\nhp1 5 5\nhp2 6 6\n 0 0 100 0\n";
+  const Outcome all = run(host, {"-m2", "-l3", "-b255", "-a"}, false);
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(all.result, native_text("lc5\n# \n" + kRoundStrokeBlue + kRoundStrokeBlue +
+                                    "# \nlg14\nly14\nlt20\nlc5\n"));
+}
+
 // A file at the size limit may be all line elements; a line more is refused
 // with -a as without it.
 TEST(AllLines, FiftyThousandLines) {
@@ -320,7 +330,9 @@ TEST(AllLines, FiftyThousandLines) {
   add(full, "hp1 0 0");
   add(full, "hp2 9 9");
   const Options options = {"-m2", "-l1"};
-  const Outcome all = run(full.text, {"-m2", "-l1", "-a"}, false);
+  Options with_a = options;
+  with_a.push_back("-a");
+  const Outcome all = run(full.text, with_a, false);
   ASSERT_EQ(all.status, 0) << all.err;
   std::string each[3];
   bool too_close = false;

@@ -166,6 +166,8 @@ TEST(Concurrent, TwoRunsAtOnceNeverMixTheirResults) {
   }
   std::printf("[ pairs    ] %d pairs released together: %d runs refused, %d pairs broken\n", kPairs,
               refused, broken_pairs);
+  // Pairs whose runs all refuse would leave the input and prove nothing.
+  EXPECT_LE(refused, kPairs / 2) << "too few runs got through to show their results never mix";
   for (const auto& [why, count] : faults)
     std::printf("[ pairs    ] %4d x %s\n", count, why.c_str());
 }

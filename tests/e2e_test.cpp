@@ -12,6 +12,7 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/under_strace.h"
 #include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
@@ -127,7 +128,6 @@ TEST(Run, SquareStrokeWithTheDefaultRadii) {
 // names ignore case; elsewhere only "jwc_temp.txt" is looked for, and the run
 // fails as it does without an exchange file. The listing shows the exact name.
 TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
-  const std::string result = "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n";
   for (const char* name : {"jwc_temp.txt", "Jwc_Temp.TXT", "JWC_TEMP.txt", "jwc_temp.TXT"}) {
     const bool found = names_ignore_case() || std::string(name) == "jwc_temp.txt";
     const std::string err = found ? "" : "Cannot open file: JWC_TEMP.TXT \n";
@@ -135,7 +135,7 @@ TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
     run_case({name,
               {{name, "# a\n"}},
               {"-m0"},
-              found ? Files{{"JWC_TEMP.TXT", result}} : Files{{name, "# a\n"}},
+              found ? Files{{"JWC_TEMP.TXT", kCommentResult}} : Files{{name, "# a\n"}},
               "",
               err,
               status});
@@ -143,7 +143,7 @@ TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
     run_case({name,
               {{name, "# a\n"}},
               {"-m0", "-t1"},
-              found ? Files{{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", result}}
+              found ? Files{{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", kCommentResult}}
                     : Files{{name, "# a\n"}},
               "",
               err,
@@ -250,7 +250,7 @@ TEST(Run, LevelThreeShowsEveryLineAndPoint) {
   run_case({"level 3",
             {{"JWC_TEMP.TXT", host}},
             {"-t3", "-m0"},
-            {{"JWC_TEMP.TXT", host}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
+            {{"JWC_TEMP.TXT", host}, {"JWC_TEMP.$$$", kCommentResult}},
             "## jd_limit=50000  jd_x=0/3\n## buf=# a\n"
             "## jd_limit=50000  jd_x=1/3\n## buf=hp1/ 1 2\n####  hp1/  1.00 2.00 \n"
             "## jd_limit=50000  jd_x=2/3\n## buf=hp2 3 4\n####  hp2   3.00 4.00 \n",
@@ -337,16 +337,15 @@ TEST(Run, Failures) {
       {"an old work file is left alone",
        {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
        {"-m0"},
-       {{"JWC_TEMP.TXT", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}, {"JWC_TEMP.$$$", "old\n"}},
+       {{"JWC_TEMP.TXT", kCommentResult}, {"JWC_TEMP.$$$", "old\n"}},
        "",
        "",
        0},
       {"an old work file is replaced at a trace level",
        {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "old\n"}},
        {"-m0", "-t2"},
-       {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n"}},
-       "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , "
-       "0.00) \n",
+       {{"JWC_TEMP.TXT", "# a\n"}, {"JWC_TEMP.$$$", kCommentResult}},
+       kCommentTraceLevel2,
        "",
        0},
   };
@@ -367,24 +366,16 @@ TEST(Run, BothNamesPresentDestroysNothing) {
 }
 
 // The host tells a result it cannot have from a refused one by the status.
-TEST(Run, FailedReplaceExitsWithMinusOne) {
-  if (testing_windows_build()) GTEST_SKIP() << "needs strace, a Linux tool";
-  if (std::system("strace -V >/dev/null 2>&1") != 0) {
-    if (std::getenv("PENSTROKE_REQUIRE_STRACE")) FAIL() << "strace is required but missing";
-    GTEST_SKIP() << "strace is not installed";
-  }
+using RunUnderStrace = UnderStrace;
+
+TEST_F(RunUnderStrace, FailedReplaceExitsWithMinusOne) {
   ScratchDir dir;
   write_file(dir.path / "JWC_TEMP.TXT", "# a\n");
-  // The leak check of a sanitized build cannot run under a tracer.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string no_leak_check =
-      "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
   // With the canonical name present the final replace is the run's only rename.
-  const ProgramRun run =
-      run_program_under(dir.path,
-                        {"env", no_leak_check, "strace", "-qq", "-o", "/dev/null", "-e",
-                         "inject=rename,renameat,renameat2:error=EXDEV"},
-                        {"-m0"});
+  const ProgramRun run = run_program_under(
+      dir.path,
+      {"strace", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:error=EXDEV"},
+      {"-m0"});
   EXPECT_EQ(run.status, 255);
   EXPECT_EQ(run.err, "Cannot open file: JWC_TEMP.TXT \n");
   // The result that could not be put in place is not left lying about.

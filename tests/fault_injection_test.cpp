@@ -14,6 +14,7 @@
 #include "support/exchange_model.h"
 #include "support/exchange_promise.h"
 #include "support/program.h"
+#include "support/under_strace.h"
 
 namespace fs = std::filesystem;
 
@@ -41,8 +42,6 @@ const Fault kFaults[] = {
 std::string fixture(const char* name) {
   return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
 }
-
-bool strace_available() { return std::system("strace -V >/dev/null 2>&1") == 0; }
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime reads its options and memory map at start-up, and a
@@ -91,22 +90,21 @@ Scenario prepared(Scenario s) {
 
 // How often a normal run makes each call (the dynamic loader's included
 // when every call counts).
-std::map<std::string, unsigned> calls_made(const Scenario& s) {
-  std::map<std::string, unsigned> count;
-  for (const Fault& f : kFaults) {
-    ScratchDir dir, log_dir;
-    write_file(dir.path / s.host.name, s.host.input);
-    const fs::path log = log_dir.path / "strace.log";
-    run_program_under(dir.path, strace_command(dir.path, log, f.syscall), s.args);
-    std::istringstream in(read_file(log));
-    // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      std::string pid, call;
-      words >> pid >> call;
-      const auto paren = call.find('(');
-      if (paren != std::string::npos && paren > 0) ++count[call.substr(0, paren)];
-    }
+// How often an undisturbed run of `s` makes the call `syscall`, within the
+// scope that fault injection uses.
+unsigned calls_of(const Scenario& s, const std::string& syscall) {
+  ScratchDir dir, log_dir;
+  write_file(dir.path / s.host.name, s.host.input);
+  const fs::path log = log_dir.path / "strace.log";
+  run_program_under(dir.path, strace_command(dir.path, log, syscall), s.args);
+  std::istringstream in(read_file(log));
+  unsigned count = 0;
+  // Lines read "<pid> <name>(<arguments>) = <result>"; a "<..." line resumes one.
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string pid, call;
+    words >> pid >> call;
+    if (call.rfind(syscall + "(", 0) == 0) ++count;
   }
   return count;
 }
@@ -130,29 +128,17 @@ std::string faulted_run(const Scenario& s, const Fault& f, unsigned n) {
   return broken_promise(s.host, after, run.status, run.signal, false);
 }
 
-class UnderStrace : public testing::Test {
- protected:
-  void SetUp() override {
-    if (strace_available()) return;
-    if (std::getenv("PENSTROKE_REQUIRE_STRACE")) FAIL() << "strace is required but missing";
-    GTEST_SKIP() << "strace is not installed";
-  }
-};
-
 class FaultInjection : public UnderStrace, public testing::WithParamInterface<Scenario> {};
 
 TEST_P(FaultInjection, EveryFailingCallKeepsTheHostsFile) {
-  // LeakSanitizer cannot run under a tracer; the other checks still do.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
   const Scenario s = prepared(GetParam());
-  const std::map<std::string, unsigned> made = calls_made(s);
-  ASSERT_GT(made.count("openat"), 0u) << "strace traced nothing";
   std::printf("[ faults   ] %s\n",
               kEveryCall ? "every call" : "opens and reads of the run's files, every other call");
   for (const Fault& f : kFaults) {
-    const auto it = made.find(f.syscall);
-    const unsigned calls = it == made.end() ? 0 : it->second;
+    const unsigned calls = calls_of(s, f.syscall);
+    if (f.syscall == std::string("openat")) {
+      ASSERT_GT(calls, 0u) << "strace traced nothing";
+    }
     unsigned broken = 0;
     for (unsigned n = 1; n <= calls; ++n) {
       const std::string why = faulted_run(s, f, n);
@@ -172,7 +158,7 @@ TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
   Scenario s =
       prepared({"lower-case name", {"jwc_temp.txt", fixture("host_round.txt"), ""}, args, 0});
   Scenario again = prepared({"result", {"JWC_TEMP.TXT", s.host.result, ""}, args, 0});
-  const unsigned renames = calls_made(s)["rename"];
+  const unsigned renames = calls_of(s, "rename");
   ASSERT_GT(renames, 0u);
   for (unsigned n = 1; n <= renames; ++n) {
     SCOPED_TRACE("killed at rename " + std::to_string(n) + " of " + std::to_string(renames));
@@ -185,7 +171,7 @@ TEST_F(UnderStrace, KilledAtEachRenameTheNextRunGivesTheResult) {
     const auto after_kill = files_in(dir.path);
     EXPECT_EQ(broken_promise(s.host, after_kill, killed.status, SIGKILL, true), "");
     const ProgramRun next = run_program(dir.path, args);
-    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status, next.signal,
+    EXPECT_EQ(broken_after_next_run(s.host, again.host.result, after_kill, next.status,
                                     files_in(dir.path)),
               "");
   }

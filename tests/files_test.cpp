@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
 
@@ -20,23 +21,16 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// The host's file and its result at trace level 0 (no stroke: -m0).
-const std::string kHost = "# a\n";
-const std::string kResult = "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n";
-const std::string kTraceOut =
-    "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n## P1= (0.00 , 0.00)  P2= (0.00 , 0.00) "
-    "\n";
-
 // A run at trace level 0 and one at level 2, which keeps the input and puts
 // the result under "JWC_TEMP.$$$".
 struct Level {
   const char* name;
   std::vector<std::string> args;
   std::string out;
+  bool traced;
 };
-const Level kLevels[] = {{"level 0", {"-m0"}, ""}, {"level 2", {"-m0", "-t2"}, kTraceOut}};
-
-bool traced(const Level& level) { return level.args.size() > 1; }
+const Level kLevels[] = {{"level 0", {"-m0"}, "", false},
+                         {"level 2", {"-m0", "-t2"}, kCommentTraceLevel2, true}};
 
 TEST(SharedFolder, PlantedWorkFileLinkIsReplacedNeverWrittenThrough) {
   for (const Level& level : kLevels) {
@@ -45,7 +39,7 @@ TEST(SharedFolder, PlantedWorkFileLinkIsReplacedNeverWrittenThrough) {
       ScratchDir dir, elsewhere;
       const fs::path victim = elsewhere.path / "victim.txt";
       if (!dangling) write_file(victim, "the user's own file\n");
-      write_file(dir.path / "JWC_TEMP.TXT", native_text(kHost));
+      write_file(dir.path / "JWC_TEMP.TXT", native_text(kCommentFile));
       fs::create_symlink(victim, dir.path / "JWC_TEMP.$$$");
 
       const ProgramRun run = run_program(dir.path, level.args);
@@ -55,10 +49,11 @@ TEST(SharedFolder, PlantedWorkFileLinkIsReplacedNeverWrittenThrough) {
       if (!dangling) {
         EXPECT_EQ(read_file(victim), "the user's own file\n");
       }
-      EXPECT_EQ(fs::is_symlink(dir.path / "JWC_TEMP.$$$"), !traced(level));
-      EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"), native_text(traced(level) ? kHost : kResult));
-      if (traced(level)) {
-        EXPECT_EQ(read_file(dir.path / "JWC_TEMP.$$$"), native_text(kResult));
+      EXPECT_EQ(fs::is_symlink(dir.path / "JWC_TEMP.$$$"), !level.traced);
+      EXPECT_EQ(read_file(dir.path / "JWC_TEMP.TXT"),
+                native_text(level.traced ? kCommentFile : kCommentResult));
+      if (level.traced) {
+        EXPECT_EQ(read_file(dir.path / "JWC_TEMP.$$$"), native_text(kCommentResult));
       }
       EXPECT_EQ(files_in(dir.path).size(), 2u);
     }
@@ -71,7 +66,7 @@ TEST(SharedFolder, SecondNameOfTheExchangeFileIsLeftAlone) {
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
     ScratchDir dir;
-    write_file(dir.path / "JWC_TEMP.TXT", native_text(kHost));
+    write_file(dir.path / "JWC_TEMP.TXT", native_text(kCommentFile));
     if (symbolic) {
       fs::create_symlink("JWC_TEMP.TXT", dir.path / "jwc_temp.txt");
     } else {
@@ -82,8 +77,9 @@ TEST(SharedFolder, SecondNameOfTheExchangeFileIsLeftAlone) {
     EXPECT_FALSE(fs::is_symlink(dir.path / "JWC_TEMP.TXT"));
     EXPECT_EQ(fs::is_symlink(dir.path / "jwc_temp.txt"), symbolic);
     // The link shows the result; the hard link keeps the input.
-    EXPECT_EQ(files_in(dir.path), native(Files{{"JWC_TEMP.TXT", kResult},
-                                               {"jwc_temp.txt", symbolic ? kResult : kHost}}));
+    EXPECT_EQ(files_in(dir.path),
+              native(Files{{"JWC_TEMP.TXT", kCommentResult},
+                           {"jwc_temp.txt", symbolic ? kCommentResult : kCommentFile}}));
   }
 }
 
@@ -92,22 +88,23 @@ TEST(SharedFolder, DataLeftInTransitIsTakenBack) {
     for (const Level& level : kLevels) {
       SCOPED_TRACE(std::string(transit) + ", " + level.name);
       ScratchDir dir;
-      write_file(dir.path / transit, native_text(kHost));
+      write_file(dir.path / transit, native_text(kCommentFile));
       const ProgramRun run = run_program(dir.path, level.args);
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.out, native_text(level.out));
-      const Files after = traced(level) ? Files{{"JWC_TEMP.TXT", kHost}, {"JWC_TEMP.$$$", kResult}}
-                                        : Files{{"JWC_TEMP.TXT", kResult}};
+      const Files after =
+          level.traced ? Files{{"JWC_TEMP.TXT", kCommentFile}, {"JWC_TEMP.$$$", kCommentResult}}
+                       : Files{{"JWC_TEMP.TXT", kCommentResult}};
       EXPECT_EQ(files_in(dir.path), native(after));
     }
   }
   // Beside an exchange file a leftover is older than it: not this run's.
   ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", native_text(kHost));
+  write_file(dir.path / "JWC_TEMP.TXT", native_text(kCommentFile));
   write_file(dir.path / "JWC_x2x2.$$", native_text("# older\n"));
   EXPECT_EQ(run_program(dir.path, {"-m0"}).status, 0);
   EXPECT_EQ(files_in(dir.path),
-            native(Files{{"JWC_TEMP.TXT", kResult}, {"JWC_x2x2.$$", "# older\n"}}));
+            native(Files{{"JWC_TEMP.TXT", kCommentResult}, {"JWC_x2x2.$$", "# older\n"}}));
 }
 
 TEST(SharedFolder, ResultKeepsThePermissionBits) {
@@ -116,12 +113,12 @@ TEST(SharedFolder, ResultKeepsThePermissionBits) {
     for (const Level& level : kLevels) {
       SCOPED_TRACE(std::to_string(static_cast<int>(bits)) + ", " + level.name);
       ScratchDir dir;
-      write_file(dir.path / "JWC_TEMP.TXT", kHost);
+      write_file(dir.path / "JWC_TEMP.TXT", kCommentFile);
       fs::permissions(dir.path / "JWC_TEMP.TXT", bits);
       ASSERT_EQ(run_program(dir.path, level.args).status, 0);
-      const char* result = traced(level) ? "JWC_TEMP.$$$" : "JWC_TEMP.TXT";
+      const char* result = level.traced ? "JWC_TEMP.$$$" : "JWC_TEMP.TXT";
       EXPECT_EQ(fs::status(dir.path / result).permissions(), bits);
-      EXPECT_EQ(read_file(dir.path / result), kResult);
+      EXPECT_EQ(read_file(dir.path / result), kCommentResult);
     }
   }
 }
@@ -157,13 +154,17 @@ TEST(SharedFolder, FileHeldAMomentByAnotherProgram) {
     Files after;
   };
   const Case cases[] = {
-      {"released in time", 600, 0, "", {{"JWC_TEMP.TXT", kResult}}},
-      {"held too long", 5000, 255, "Cannot open file: JWC_TEMP.TXT \n", {{"JWC_TEMP.TXT", kHost}}},
+      {"released in time", 600, 0, "", {{"JWC_TEMP.TXT", kCommentResult}}},
+      {"held too long",
+       5000,
+       255,
+       "Cannot open file: JWC_TEMP.TXT \n",
+       {{"JWC_TEMP.TXT", kCommentFile}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir, talk;
-    write_file(dir.path / "JWC_TEMP.TXT", native_text(kHost));
+    write_file(dir.path / "JWC_TEMP.TXT", native_text(kCommentFile));
     const pid_t holder = hold(dir.path, "JWC_TEMP.TXT", c.hold_ms, talk.path / "said");
     ASSERT_EQ(read_file(talk.path / "said").rfind("held", 0), 0u);
     const ProgramRun run = run_program(dir.path, {"-m0"});

@@ -96,8 +96,7 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     std::string why = broken_promise(host, after, e.status, e.signal, killed);
     if (why.empty()) {
       const ProgramRun next = run_program(dir.path, args);
-      why = broken_after_next_run(host, result_of_result, after, next.status, next.signal,
-                                  files_in(dir.path));
+      why = broken_after_next_run(host, result_of_result, after, next.status, files_in(dir.path));
       if (!why.empty()) why = "after the next run: " + why + ", saying \"" + next.err + "\"";
     }
     if (!why.empty()) ++broken;

@@ -1,5 +1,8 @@
 #include "support/exchange_promise.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 const char* const kExchange = "JWC_TEMP.TXT";
@@ -14,7 +17,9 @@ const std::string* find(const std::map<std::string, std::string>& files, const s
 
 bool own_work_file(const std::string& name) {
   const std::string prefix = std::string(kWork) + "-";
-  return name.size() == prefix.size() + 8 && name.compare(0, prefix.size(), prefix) == 0;
+  return name.size() == prefix.size() + 8 && name.compare(0, prefix.size(), prefix) == 0 &&
+         std::all_of(name.begin() + prefix.size(), name.end(),
+                     [](unsigned char ch) { return std::isxdigit(ch) != 0; });
 }
 
 std::string broken_promise(const HostFile& host, const std::map<std::string, std::string>& after,
@@ -54,19 +59,17 @@ std::string broken_promise(const HostFile& host, const std::map<std::string, std
 
 std::string broken_after_next_run(const HostFile& host, const std::string& result_of_result,
                                   const std::map<std::string, std::string>& after_kill, int status,
-                                  int signal, const std::map<std::string, std::string>& after) {
-  const auto killed_exchange = after_kill.find("JWC_TEMP.TXT");
-  const bool first_finished =
-      killed_exchange != after_kill.end() && killed_exchange->second == host.result;
+                                  const std::map<std::string, std::string>& after) {
+  if (status != 0) return "the next run ended with status " + std::to_string(status);
+  const std::string* killed_exchange = find(after_kill, kExchange);
+  const bool first_finished = killed_exchange && *killed_exchange == host.result;
   HostFile second = host;
-  second.name = "JWC_TEMP.TXT";
-  if (first_finished) second = {"JWC_TEMP.TXT", host.result, result_of_result};
+  second.name = kExchange;
+  if (first_finished) second = {kExchange, host.result, result_of_result};
   // A killed run's own work file stays; the next run leaves nothing of its own.
   std::map<std::string, std::string> left = after;
   for (const auto& [name, bytes] : after_kill) {
     if (own_work_file(name)) left.erase(name);
   }
-  if (status != 0) return "the next run ended with status " + std::to_string(status);
-  if (host.name != "JWC_TEMP.TXT" && left.count(host.name)) return "left " + host.name;
-  return broken_promise(second, left, status, signal, false);
+  return broken_promise(second, left, 0, 0, false);
 }

@@ -29,7 +29,8 @@ std::string broken_promise(const HostFile& host, const std::map<std::string, std
 // run that followed it: what the killed run left (the input, or the result
 // when it finished) now has that run's result, under the host's name, with
 // nothing left in transit. `result_of_result` is the result of a run on
-// the result. A killed run's own work file may stay.
+// the result. A killed run's own work file may stay. `status` is the next
+// run's exit status (128 + the signal when one ended it).
 std::string broken_after_next_run(const HostFile& host, const std::string& result_of_result,
                                   const std::map<std::string, std::string>& after_kill, int status,
-                                  int signal, const std::map<std::string, std::string>& after);
+                                  const std::map<std::string, std::string>& after);
