@@ -1,12 +1,11 @@
 # The Windows release zip and its SHA256SUMS, from penstroke.exe and the
 # files in packaging/windows/ (read-me texts, invocation scripts).
-find_program(PENSTROKE_PYTHON NAMES python3 REQUIRED)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(PENSTROKE_ZIP ${PENSTROKE_ZIP_DIR}/penstroke-${PROJECT_VERSION}-windows-x64.zip)
 file(GLOB zip_inputs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/*)
 add_custom_command(
   OUTPUT ${PENSTROKE_ZIP} ${PENSTROKE_ZIP_DIR}/SHA256SUMS
-  COMMAND ${PENSTROKE_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/windows/make_zip.py
     --version ${PROJECT_VERSION} --exe $<TARGET_FILE:penstroke>
     --source ${PROJECT_SOURCE_DIR} --out ${PENSTROKE_ZIP}
   DEPENDS penstroke ${zip_inputs} ${PROJECT_SOURCE_DIR}/LICENSE

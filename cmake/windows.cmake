@@ -5,6 +5,7 @@ include(ExternalProject)
 
 set(PENSTROKE_EXE_DIR ${CMAKE_BINARY_DIR}/exe)
 set(PENSTROKE_EXE ${PENSTROKE_EXE_DIR}/penstroke.exe)
+set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
 ExternalProject_Add(penstroke_exe
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${PENSTROKE_EXE_DIR}
@@ -17,9 +18,8 @@ ExternalProject_Add(penstroke_exe
     -DPENSTROKE_WINDOWS_HELPERS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_EXE_DIR}/hold_file.exe
+  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_HOLD_FILE_EXE}
 )
-set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
 
 # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
 # 32-bit one when that is installed.
@@ -29,8 +29,7 @@ find_program(PENSTROKE_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
 # data taken ("failed to map the shared user data") and ends with status 1
 # before the program runs.
 find_program(PENSTROKE_SETARCH setarch REQUIRED)
-set(PENSTROKE_WINE_COMMAND ${PENSTROKE_SETARCH} -R ${PENSTROKE_WINE})
-list(JOIN PENSTROKE_WINE_COMMAND " " wine_command)
+set(wine_command "${PENSTROKE_SETARCH} -R ${PENSTROKE_WINE}")
 
 # A prefix of our own in the build tree, made once by the fixture's first
 # step: making it takes tens of seconds, a run in it a fraction of one. Its

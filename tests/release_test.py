@@ -131,7 +131,7 @@ class ReadMes(unittest.TestCase):
                 self.assertIn("MIT", text)
                 self.assertIn("penstroke " + VERSION, text)
                 self.assertNotIn("@VERSION@", text)
-                self.assertNotIn("/work", text)
+                self.assertNotIn(SOURCE, text)
 
 
 def wine(args, cwd):

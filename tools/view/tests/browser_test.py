@@ -141,24 +141,14 @@ class BrowserPictures(unittest.TestCase):
         self.on_each_screenshot(self.check_line_widths)
 
     def check_inside_and_outside(self, shot, shape, solids):
-        clearance = 0.6  # drawing units off the outline, clear of anti-aliasing
-        inside_of = getattr(STROKE, shape)
         counts = {True: 0, False: 0}
-        for i in range(0, int(STROKE.length * 2) + 1):
-            for j in range(-20, 21):
-                u, v = i / 2, j / 2
-                if min(math.hypot(u, v), math.hypot(u - STROKE.length, v)) < 2:
-                    continue  # reference point marks
-                inside = inside_of(u, v)
-                if any(inside_of(u + clearance * math.cos(k * math.pi / 4),
-                                 v + clearance * math.sin(k * math.pi / 4)) != inside
-                       for k in range(8)):
-                    continue
-                counts[inside] += 1
-                expected = FILL if inside and solids else WHITE
-                colour = shot.rgb_at(*STROKE.world(u, v))
-                self.assertTrue(near(colour, expected),
-                                "u=%g v=%g: %s, not %s" % (u, v, colour, expected))
+        # 0.6 drawing units clear of the outline: lines stay thin here.
+        for u, v, inside in STROKE.clear_samples(shape, 0.6):
+            counts[inside] += 1
+            expected = FILL if inside and solids else WHITE
+            colour = shot.rgb_at(*STROKE.world(u, v))
+            self.assertTrue(near(colour, expected),
+                            "u=%g v=%g: %s, not %s" % (u, v, colour, expected))
         self.assertGreater(counts[True], 100)
         self.assertGreater(counts[False], 100)
 

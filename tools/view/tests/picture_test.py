@@ -78,6 +78,23 @@ class Stroke:
             points += [(self.touch1[0] / 2, self.touch1[1] / 2)]
         return points
 
+    def clear_samples(self, shape, clearance):
+        """(u, v, inside) on a half-unit grid along the stroke, leaving out
+        the reference point marks and every point within `clearance` of the
+        outline, where anti-aliasing blends the colours."""
+        inside_of = getattr(self, shape)
+        for i in range(0, int(self.length * 2) + 1):
+            u = i / 2
+            for j in range(-20, 21):
+                v = j / 2
+                if min(math.hypot(u, v), math.hypot(u - self.length, v)) < 2:
+                    continue
+                inside = inside_of(u, v)
+                if all(inside_of(u + clearance * math.cos(k * math.pi / 4),
+                                 v + clearance * math.sin(k * math.pi / 4)) == inside
+                       for k in range(8)):
+                    yield u, v, inside
+
 
 def _below(point):
     return (point[0], -point[1])
@@ -104,29 +121,18 @@ class StrokePictures(unittest.TestCase):
         return Picture(self.dir, result + reference_records(exchange), shape + output)
 
     def check_inside_and_outside(self, picture, shape, output):
-        inside_of = getattr(self.stroke, shape)
         # Lines are kept clear of: this renderer draws them 1.5 drawing units
         # wide, as it does not keep widths fixed on screen.
         clearance = 0.6 if output == "solids" else 1.4
         inside_colour = WHITE if output == "lines" else FILL
         counts = {True: 0, False: 0}
-        for i in range(0, int(self.stroke.length * 2) + 1):
-            u = i / 2
-            for j in range(-20, 21):
-                v = j / 2
-                if min(math.hypot(u, v), math.hypot(u - self.stroke.length, v)) < 2:
-                    continue  # reference point marks
-                inside = inside_of(u, v)
-                ring = [inside_of(u + clearance * math.cos(k * math.pi / 4),
-                                  v + clearance * math.sin(k * math.pi / 4)) for k in range(8)]
-                if any(r != inside for r in ring):
-                    continue  # too near the outline for anti-aliasing
-                counts[inside] += 1
-                colour = picture.rgb_at(*self.stroke.world(u, v))
-                expected = inside_colour if inside else WHITE
-                self.assertTrue(near(colour, expected),
-                                "%s %s at u=%g v=%g: %s, not %s"
-                                % (shape, output, u, v, colour, expected))
+        for u, v, inside in self.stroke.clear_samples(shape, clearance):
+            counts[inside] += 1
+            colour = picture.rgb_at(*self.stroke.world(u, v))
+            expected = inside_colour if inside else WHITE
+            self.assertTrue(near(colour, expected),
+                            "%s %s at u=%g v=%g: %s, not %s"
+                            % (shape, output, u, v, colour, expected))
         self.assertGreater(counts[True], 100)
         self.assertGreater(counts[False], 100)
 
