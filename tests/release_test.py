@@ -68,11 +68,10 @@ class ZipContents(unittest.TestCase):
     def test_exe_carries_no_time_stamp_and_no_build_folder(self):
         exe = self.data[TOP + "penstroke.exe"]
         self.assertEqual(pe_time_stamp(exe), 0)
-        build_dir = os.path.dirname(ZIP)
-        # A path through the source folder, also as a relative one.
-        source_name = os.path.basename(SOURCE.rstrip("/")) + "/"
-        for folder in {SOURCE, build_dir, source_name}:
+        for folder in {SOURCE, os.path.dirname(ZIP)}:
             self.assertNotIn(folder.encode(), exe)
+        # A source file's name, however short the folder it was built in: a
+        # relative path to it would be in the file too.
         self.assertNotIn(b".cpp", exe)
 
     def test_texts_have_cr_lf_line_ends_and_notepad_readable_encodings(self):
