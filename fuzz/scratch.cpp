@@ -54,7 +54,7 @@ int run_in_scratch(const std::string& name, const std::string& bytes,
   // The fuzzer names its corpus and crash files relative to where it started.
   const fs::path home = fs::current_path();
   fs::current_path(dir);
-  const int status = penstroke_main(static_cast<int>(argv.size() - 1), argv.data());
+  const int status = penstroke::penstroke_main(static_cast<int>(argv.size() - 1), argv.data());
   fs::current_path(home);
   after.clear();
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace penstroke {
+
 FieldCursor fields_from(std::string_view line, std::size_t offset) {
   if (offset >= line.size()) return {line.data() + line.size(), line.data() + line.size()};
   const char* begin = line.data() + offset;
@@ -89,3 +91,5 @@ void read_double(FieldCursor& c, double& target) {
   c.p = after;
   target = value;
 }
+
+}  // namespace penstroke

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace penstroke {
+
 // Reading the numeric fields of one exchange record the way C's formatted
 // input reads a string: leading white space is skipped, a sign is taken, and
 // a field that does not parse leaves its target (and every later one)
@@ -24,3 +26,5 @@ void read_int(FieldCursor& c, int& target);
 void read_hex(FieldCursor& c, int& target);
 // Floating-point number as strtod reads it.
 void read_double(FieldCursor& c, double& target);
+
+}  // namespace penstroke

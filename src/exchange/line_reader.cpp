@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace penstroke {
+
 constexpr std::size_t kChunk = 64 * 1024;
 
 LineReader make_line_reader(std::FILE* file, std::size_t max_line) {
@@ -64,3 +66,5 @@ bool read_line_refilling(LineReader& r, std::string_view& line) {
   r.too_long = true;
   return false;
 }
+
+}  // namespace penstroke

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+namespace penstroke {
+
 // Hands out the lines of a stream whole, line end included, without copying
 // them: a line stays valid until the next call. Every line handed out is
 // followed in memory by '\n' or '\0', so C number parsing stops at its end.
@@ -47,3 +49,5 @@ bool read_line_refilling(LineReader& r, std::string_view& line);
 inline bool read_line(LineReader& r, std::string_view& line) {
   return take_buffered_line(r, line) || read_line_refilling(r, line);
 }
+
+}  // namespace penstroke

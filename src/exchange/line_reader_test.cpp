@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace penstroke {
+
 namespace {
 
 struct Read {
@@ -70,3 +72,5 @@ TEST(LineReader, EmptyInputHasNoLines) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

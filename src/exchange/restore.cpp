@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace penstroke {
+
 void IniZokusei(std::FILE* fpw, const ScanState& st) {
   // A size of "inf" or "nan" is left to the host's own copied record.
   if (st.MOJIWi > 0 && std::isfinite(st.MOJIWi) && std::isfinite(st.MOJIHi) &&
@@ -14,3 +16,5 @@ void IniZokusei(std::FILE* fpw, const ScanState& st) {
   // "pn" was read as hexadecimal but is written in decimal; they agree up to 9.
   if (st.TENSi <= 9) std::fprintf(fpw, "pn%d\n", st.TENSi);
 }
+
+}  // namespace penstroke

@@ -6,6 +6,8 @@
 
 #include "support/capture.h"
 
+namespace penstroke {
+
 namespace {
 
 // The restore block after scanning `input`.
@@ -61,3 +63,5 @@ TEST(Restore, PointKindAboveNineIsNotRestored) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -4,6 +4,8 @@
 #include "exchange/line_reader.h"
 #include "exchange/size_limit.h"
 
+namespace penstroke {
+
 namespace {
 
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
@@ -198,3 +200,5 @@ bool count_lines(std::FILE* fp, unsigned& jd_xmax) {
   jd_xmax = static_cast<unsigned>(in.too_long || over_limit(counted) ? kMaxLines + 1 : counted);
   return true;
 }
+
+}  // namespace penstroke

@@ -7,6 +7,8 @@
 #include "exchange/trace.h"
 #include "stroke/outline.h"
 
+namespace penstroke {
+
 // A first-seen field still holding this has not been taken from the file; a
 // record that holds this value itself leaves the field open.
 constexpr int kNotSeen = 20;
@@ -65,3 +67,5 @@ ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanSta
 // Counts the lines of `fp` up to kMaxLines + 1 and rewinds it.
 // False on a read error.
 bool count_lines(std::FILE* fp, unsigned& jd_xmax);
+
+}  // namespace penstroke

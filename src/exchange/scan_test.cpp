@@ -7,6 +7,8 @@
 #include "exchange/size_limit.h"
 #include "support/capture.h"
 
+namespace penstroke {
+
 namespace {
 
 struct Scanned {
@@ -221,3 +223,5 @@ TEST(Scan, CountLinesRewindsForTheScan) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace penstroke {
+
 // The host's size limit: it reads its files 254 characters at a time and
 // passes at most 50000 such reads.
 constexpr std::size_t kReadLength = 254;
@@ -22,3 +24,5 @@ inline bool over_limit(std::size_t reads) { return reads > kMaxLines; }
 // The record that replaces the whole result of a file over the limit; the
 // host shows it as its "too much data" message.
 void write_overflow_record(std::FILE* fpw);
+
+}  // namespace penstroke

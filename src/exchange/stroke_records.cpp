@@ -4,6 +4,8 @@
 #include "stroke/round.h"
 #include "stroke/square.h"
 
+namespace penstroke {
+
 namespace {
 
 // In the host's code page (932), spelled as bytes so that the encoding of
@@ -150,3 +152,5 @@ void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle&
   std::fputs("# \n", fpw);
   if (!all_fit) std::fputs(kTooCloseRecord, fpw);
 }
+
+}  // namespace penstroke

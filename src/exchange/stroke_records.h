@@ -6,6 +6,8 @@
 #include "exchange/trace.h"
 #include "stroke/outline.h"
 
+namespace penstroke {
+
 // How a stroke is drawn: the shape, what is written, and its two colours.
 struct StrokeStyle {
   int Mode;                 // 1 square ends, 2 round ends with arcs, 3 pointed ends
@@ -27,3 +29,5 @@ void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
 // points and the corners on the trace stream.
 void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1);
+
+}  // namespace penstroke

@@ -13,6 +13,8 @@
 #include "support/host_messages.h"
 #include "support/worked_examples.h"
 
+namespace penstroke {
+
 namespace {
 
 struct Section {
@@ -290,3 +292,5 @@ TEST(StrokeSection, StrokesInTurnAndTheMessageOnce) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace penstroke {
+
 // Where a run's trace goes: the level the "-t" option chose ("isTest" in
 // the program's own name), and the stream of the levels that print, 2 and 3.
 // Level 1 writes comment records into the work file instead.
@@ -9,3 +11,5 @@ struct Trace {
   int level;
   std::FILE* out;
 };
+
+}  // namespace penstroke

@@ -2,6 +2,8 @@
 
 #include "stroke/outline.h"
 
+namespace penstroke {
+
 namespace {
 
 // The host takes angles in [0, 2pi): a negative one goes once round.
@@ -55,3 +57,5 @@ void SCout(std::FILE* fpw, double x, double y, double r, double flat, double til
   std::fprintf(fpw, "sc %.12f %.12f %.12f %.12f %.12f %.12f %.12f %d\n", x, y, r, flat, tilt, start,
                sweep, n);
 }
+
+}  // namespace penstroke

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace penstroke {
+
 // One writer per record kind the program adds to the exchange file.
 // Coordinates print with twelve decimals, the host's precision.
 
@@ -20,3 +22,5 @@ void SL4out(std::FILE* fpw, double xa, double ya, double xb, double yb, double x
 // Solid circle arc "sc" from angle s to e (radians), written as start and sweep in radians.
 void SCout(std::FILE* fpw, double x, double y, double r, double flat, double tilt, double s,
            double e, int n);
+
+}  // namespace penstroke

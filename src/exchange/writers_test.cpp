@@ -7,6 +7,8 @@
 #include "stroke/outline.h"
 #include "support/capture.h"
 
+namespace penstroke {
+
 namespace {
 
 // The tangent angle of the default radii (4 and 1) on points 100 apart.
@@ -69,3 +71,5 @@ TEST(Writers, SolidArcIsStartAndSweepInRadians) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -11,6 +11,8 @@
 #include "run/lifecycle.h"
 #include "run/settings.h"
 
+namespace penstroke {
+
 namespace {
 
 constexpr std::size_t kWorkFileBuffer = 64 * 1024;
@@ -169,3 +171,5 @@ int penstroke_main(int argc, const char* const* argv) {
   report(end.failure);
   return end.status;
 }
+
+}  // namespace penstroke

@@ -15,6 +15,8 @@
 #include <windows.h>
 #endif
 
+namespace penstroke {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,3 +163,5 @@ void discard_work_file(WorkFile& wf) {
   wf.fpw = nullptr;
   std::remove(wf.name.c_str());
 }
+
+}  // namespace penstroke

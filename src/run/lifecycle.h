@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+namespace penstroke {
+
 // The files of a run, all in the current directory.
 constexpr const char* kExchangeFile = "JWC_TEMP.TXT";
 constexpr const char* kExchangeFileLower = "jwc_temp.txt";
@@ -37,3 +39,5 @@ bool publish_work_file(const WorkFile& wf, const char* name);
 
 // Closes (when open) and removes the work file.
 void discard_work_file(WorkFile& wf);
+
+}  // namespace penstroke

@@ -1,3 +1,3 @@
 #include "run/driver.h"
 
-int main(int argc, char** argv) { return penstroke_main(argc, argv); }
+int main(int argc, char** argv) { return penstroke::penstroke_main(argc, argv); }

@@ -6,6 +6,8 @@
 
 #include "exchange/fields.h"
 
+namespace penstroke {
+
 namespace {
 
 // A letter that takes a number, and the value it sets when none follows.
@@ -59,3 +61,5 @@ int opt(RunSettings& rs, const char* arg) {
   }
   return 0;
 }
+
+}  // namespace penstroke

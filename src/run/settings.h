@@ -1,5 +1,7 @@
 #pragma once
 
+namespace penstroke {
+
 // The options of one run, as the host's invocation script gave them.
 // Applied once at start-up; read-only afterwards.
 struct RunSettings {
@@ -24,3 +26,5 @@ struct RunSettings {
 // Applies one argument that starts with '-' or '/' (the marker included).
 // An unknown letter prints "\n illegal Option.\n" on stderr and changes nothing.
 int opt(RunSettings& rs, const char* arg);
+
+}  // namespace penstroke

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace penstroke {
+
 namespace {
 
 RunSettings apply(const std::vector<const char*>& args) {
@@ -96,3 +98,5 @@ TEST(Options, UnknownLetterOrBareMarkerIsReportedAndChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "stroke/point.h"
+
+namespace penstroke {
+
 // The double nearest pi ("PAI" in the program's own spelling); every angle
 // of the program is in radians of it.
 constexpr double PAI = 3.14159265358979323846;
-
-struct Point {
-  double x, y;
-};
 
 // Where a stroke runs: from p1, with the start radius, to p2.
 struct StrokeEnds {
@@ -37,3 +37,5 @@ struct Outline {
 // False when a corner is infinite or not a number, as from a reference point
 // of "inf" or "nan": the host cannot read such an outline, so none is drawn.
 bool corners_finite(const Corners& c);
+
+}  // namespace penstroke

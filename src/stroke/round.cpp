@@ -2,31 +2,21 @@
 
 #include <cmath>
 
-namespace {
-
-// Where the outer tangents touch circle `c`: the left one, then the right one.
-void touch_points(const Circle& c, double theta, double phi, double& left_x, double& left_y,
-                  double& right_x, double& right_y) {
-  left_x = c.x + c.r * std::cos(theta + phi);
-  left_y = c.y + c.r * std::sin(theta + phi);
-  right_x = c.x + c.r * std::cos(theta - phi);
-  right_y = c.y + c.r * std::sin(theta - phi);
-}
-
-}  // namespace
+namespace penstroke {
 
 RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1) {
-  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  const Point d12 = p2 - p1;
   RoundOutline round{};
   Outline& o = round.outline;
   o.p1 = p1;
   o.p2 = p2;
-  o.theta = std::atan2(dy, dx);
+  o.theta = direction(d12);
   // Each centre sits its own radius inside the stroke, so the outline
   // begins exactly at P1 and ends exactly at P2.
-  o.tip1 = {p1.x + r0 * std::cos(o.theta), p1.y + r0 * std::sin(o.theta), r0};
-  o.tip2 = {p2.x - r1 * std::cos(o.theta), p2.y - r1 * std::sin(o.theta), r1};
-  const double d = std::sqrt(dx * dx + dy * dy);
+  const Point c1 = offset(p1, o.theta, r0), c2 = offset(p2, o.theta, -r1);
+  o.tip1 = {c1.x, c1.y, r0};
+  o.tip2 = {c2.x, c2.y, r1};
+  const double d = length(d12);
   round.too_close = 2 * r0 >= d || 2 * r1 >= d;
   if (round.too_close) return round;
 
@@ -34,8 +24,11 @@ RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1) {
   // angle off the stroke's direction at which they touch the circles.
   const double alpha = std::asin((r0 - r1) / (d - r0 - r1));
   o.phi = PAI * 0.5 - alpha;
-  Corners& c = o.corners;
-  touch_points(o.tip1, o.theta, o.phi, c.x01, c.y01, c.x02, c.y02);
-  touch_points(o.tip2, o.theta, o.phi, c.x11, c.y11, c.x12, c.y12);
+  // Where the outer tangents touch each circle: the left one, then the right.
+  const Point c01 = offset(c1, o.theta + o.phi, r0), c02 = offset(c1, o.theta - o.phi, r0);
+  const Point c11 = offset(c2, o.theta + o.phi, r1), c12 = offset(c2, o.theta - o.phi, r1);
+  o.corners = {c01.x, c01.y, c02.x, c02.y, c11.x, c11.y, c12.x, c12.y};
   return round;
 }
+
+}  // namespace penstroke

@@ -2,6 +2,8 @@
 
 #include "stroke/outline.h"
 
+namespace penstroke {
+
 // A round-end outline, or the finding that the points are too close for
 // it; then only the points and the tip circles are set.
 struct RoundOutline {
@@ -13,3 +15,5 @@ struct RoundOutline {
 // P2 from inside, joined by their outer tangents. Too close when either
 // circle's diameter is not less than the distance from P1 to P2.
 RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1);
+
+}  // namespace penstroke

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace penstroke {
+
 namespace {
 
 double distance(double ax, double ay, double bx, double by) { return std::hypot(bx - ax, by - ay); }
@@ -101,3 +103,5 @@ TEST(RoundOutline, PointsAtTheEndsOfTheDoubleRangeStayFinite) {
 }
 
 }  // namespace
+
+}  // namespace penstroke

@@ -1,25 +1,21 @@
 #include "stroke/square.h"
 
-#include <cmath>
+namespace penstroke {
 
 Outline Pen_Kaku(Point p1, Point p2, double r0, double r1) {
-  const double theta = std::atan2(p2.y - p1.y, p2.x - p1.x);
+  const double theta = direction(p2 - p1);
   // Through cos and sin of the turned angle, not by swapping components:
   // the host's files have always carried the tiny offsets this gives.
-  const double left_x = std::cos(theta + PAI * 0.5), left_y = std::sin(theta + PAI * 0.5);
-  const double right_x = std::cos(theta - PAI * 0.5), right_y = std::sin(theta - PAI * 0.5);
+  const Point left = unit(theta + PAI * 0.5), right = unit(theta - PAI * 0.5);
   Outline o{};
   o.p1 = p1;
   o.p2 = p2;
   o.theta = theta;
   Corners& c = o.corners;
-  c.x01 = p1.x + r0 * left_x;
-  c.y01 = p1.y + r0 * left_y;
-  c.x02 = p1.x + r0 * right_x;
-  c.y02 = p1.y + r0 * right_y;
-  c.x11 = p2.x + r1 * left_x;
-  c.y11 = p2.y + r1 * left_y;
-  c.x12 = p2.x + r1 * right_x;
-  c.y12 = p2.y + r1 * right_y;
+  const Point c01 = p1 + r0 * left, c02 = p1 + r0 * right;
+  const Point c11 = p2 + r1 * left, c12 = p2 + r1 * right;
+  c = {c01.x, c01.y, c02.x, c02.y, c11.x, c11.y, c12.x, c12.y};
   return o;
 }
+
+}  // namespace penstroke

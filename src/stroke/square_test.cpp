@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace penstroke {
+
 namespace {
 
 // The corners in the order the solid quadrilateral runs: 01, 02, 12, 11.
@@ -75,3 +77,5 @@ TEST(SquareOutline, PointsAtTheEndsOfTheDoubleRangeStayFinite) {
 }
 
 }  // namespace
+
+}  // namespace penstroke
