@@ -1,5 +1,6 @@
 #include "exchange/stroke_records.h"
 
+#include "exchange/chain_records.h"
 #include "exchange/writers.h"
 #include "stroke/round.h"
 #include "stroke/square.h"
@@ -12,9 +13,6 @@ namespace {
 // this source file does not matter: "the 2 points are too close".
 constexpr const char* kTooCloseRecord =
     "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
-
-bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }
-bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
 
 void write_square_ends(std::FILE* fpw, const StrokeStyle& s, const Corners& c) {
   if (writes_solids(s)) {
@@ -142,15 +140,36 @@ void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o) {
   }
 }
 
-void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
-                          const std::vector<StrokeEnds>& strokes, double r0, double r1) {
+namespace {
+
+// The "# " lines around the strokes, and the too-close message once when
+// any stroke did not fit.
+template <typename Strokes, typename Draw>
+void write_section(std::FILE* fpw, const Strokes& strokes, Draw draw) {
   std::fputs("# \n", fpw);
   bool all_fit = true;
-  for (const StrokeEnds& s : strokes) {
-    if (!write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1)) all_fit = false;
+  for (const auto& s : strokes) {
+    if (!draw(s)) all_fit = false;
   }
   std::fputs("# \n", fpw);
   if (!all_fit) std::fputs(kTooCloseRecord, fpw);
+}
+
+}  // namespace
+
+void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+                          const std::vector<StrokeEnds>& strokes, double r0, double r1) {
+  write_section(fpw, strokes, [&](const StrokeEnds& s) {
+    return write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1);
+  });
+}
+
+void write_chain_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+                         const std::vector<Chain>& chains, double r0, double r1) {
+  write_section(fpw, chains, [&](const Chain& c) {
+    if (c.lines == 1) return write_stroke(fpw, trace, style, c.points[0], c.points[1], r0, r1);
+    return write_chain(fpw, trace, style, c, r0, r1);
+  });
 }
 
 }  // namespace penstroke

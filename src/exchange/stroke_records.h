@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "exchange/trace.h"
+#include "stroke/chain_graph.h"
 #include "stroke/outline.h"
 
 namespace penstroke {
@@ -15,6 +16,9 @@ struct StrokeStyle {
   int COLORi;               // line colour: the first "lc" of the exchange file
   int iRed, iGreen, iBlue;  // solid colour, not clamped
 };
+
+inline bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }
+inline bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
 
 // The records of `o` in the style's shape: solids, then lines, as the output
 // kind asks. Nothing for a shape above 3 or an outline that is not finite.
@@ -29,5 +33,12 @@ void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
 // points and the corners on the trace stream.
 void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1);
+
+// The stroke section for -c: as write_stroke_section, one stroke along each
+// chain in turn. A chain of one line is drawn as that line's stroke; a
+// longer one is drawn as one stroke (write_chain), too close when its tips
+// do not fit in its whole length.
+void write_chain_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+                         const std::vector<Chain>& chains, double r0, double r1);
 
 }  // namespace penstroke

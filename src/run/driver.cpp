@@ -10,6 +10,7 @@
 #include "exchange/stroke_records.h"
 #include "run/lifecycle.h"
 #include "run/settings.h"
+#include "stroke/chain_graph.h"
 
 namespace penstroke {
 
@@ -28,6 +29,8 @@ constexpr const char* kUsage =
     "  -rN -gN -bN solid colour (0-255 each)\n"
     "  -a  one stroke along each line element of the file instead, from its\n"
     "      first point to its second, in the order of the file\n"
+    "  -c  connected line elements as one stroke, tapering along the whole\n"
+    "      path from point to point, with or without -a\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 constexpr const char* kLicence =
@@ -51,11 +54,11 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
   ScanState st;
-  LineElements lines;  // gathered only for -a
-  const ScanResult scan =
-      (trace.level == 3 && over_limit(jd_xmax))
-          ? ScanResult{ScanEnd::overflow, jd_xmax}
-          : JW_PATTERN(fp, fpw, trace, st, jd_xmax, rs.isAllLines ? &lines : nullptr);
+  LineElements lines;  // gathered only for -a and -c
+  const bool gather = rs.isAllLines || rs.isChain;
+  const ScanResult scan = (trace.level == 3 && over_limit(jd_xmax))
+                              ? ScanResult{ScanEnd::overflow, jd_xmax}
+                              : JW_PATTERN(fp, fpw, trace, st, jd_xmax, gather ? &lines : nullptr);
   // "Tcopy": the counting copy of the host's records.
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
@@ -64,9 +67,13 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
   // With -a the line elements are the strokes; the reference points serve
   // only a file without any.
   const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
-  const bool along_lines = rs.isAllLines && lines.records > 0;
-  write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points,
-                       rs.iPenSR / 10.0, rs.iPenER / 10.0);
+  const bool along_lines = gather && lines.records > 0;
+  const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
+  if (rs.isChain && along_lines) {
+    write_chain_section(fpw, trace, style, form_chains(lines.drawn), r0, r1);
+  } else {
+    write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points, r0, r1);
+  }
   IniZokusei(fpw, st);
   return Written::result;
 }

@@ -51,6 +51,8 @@ int opt(RunSettings& rs, const char* arg) {
   }
   if (letter == 'a') {
     rs.isAllLines = true;  // a number after it means nothing
+  } else if (letter == 'c') {
+    rs.isChain = true;  // nor after this
   } else if (letter == 't') {
     rs.isTest = trace_level(rest);
   } else if (letter == 'x') {

@@ -16,6 +16,9 @@ struct RunSettings {
   // -a: every line element of the exchange file becomes a stroke, in place of
   // the one between reference points 1 and 2.
   bool isAllLines = false;
+  // -c: connected line elements are drawn as one stroke each ("chain"),
+  // with or without -a.
+  bool isChain = false;
   int isWait = 0;  // accepted for old invocation scripts; unused
   int iRound = 1;  // accepted for old invocation scripts; unused
   // "-x": an extra colour ("iro") and kind ("syu") of old scripts; unused.

@@ -29,4 +29,9 @@ inline Point unit(double angle) { return {std::cos(angle), std::sin(angle)}; }
 // `p` moved `r` along the direction `angle`.
 inline Point offset(Point p, double angle, double r) { return p + r * unit(angle); }
 
+// The dot and cross products of two vectors: the cosine and the sine of the
+// angle between them, times both lengths.
+inline double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+inline double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+
 }  // namespace penstroke

@@ -1,0 +1,80 @@
+#include "exchange/chain_records.h"
+
+#include <cmath>
+
+#include "exchange/writers.h"
+#include "stroke/chain_shape.h"
+
+namespace penstroke {
+
+namespace {
+
+// The "n" field of a solid arc, as a single stroke writes its tips.
+constexpr int kSolidArcField = 5;
+
+void write_solids(std::FILE* fpw, const StrokeStyle& style, const std::vector<Solid>& solids) {
+  SRGBout(fpw, style.iRed, style.iGreen, style.iBlue);
+  for (const Solid& s : solids) {
+    const auto& p = s.corners;
+    switch (s.kind) {
+      case Solid::triangle:
+        SL3out(fpw, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+        break;
+      case Solid::quadrilateral:
+        SL4out(fpw, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+        break;
+      case Solid::arc:
+        SCout(fpw, s.circle.x, s.circle.y, s.circle.r, 1, 0, s.start, s.end, kSolidArcField);
+        break;
+    }
+  }
+}
+
+// Each ring in turn: a line begins where the edge before it ended, and a
+// ring's last line ends where the ring began, so that lines meet on the
+// printed digits.
+void write_rings(std::FILE* fpw, const StrokeStyle& style, const std::vector<Ring>& rings) {
+  Lcout(fpw, style.COLORi);
+  for (const Ring& ring : rings) {
+    const std::vector<Edge>& edges = ring.edges;
+    if (ring.closed && edges.size() == 1 && edges[0].arc) {
+      Kci(fpw, edges[0].c.x, edges[0].c.y, edges[0].r);
+      continue;
+    }
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      const Edge& e = edges[i];
+      if (e.arc) {
+        // Both angles below a whole turn, as the host takes them.
+        Kcir(fpw, e.c.x, e.c.y, e.r, e.start, std::fmod(e.start + e.sweep, 2 * PAI), 1, 0);
+        continue;
+      }
+      const Point from = i > 0                             ? edges[i - 1].b
+                         : ring.closed && edges.back().arc ? edges.back().b
+                                                           : e.a;
+      const Point to = i + 1 == edges.size() && ring.closed && !edges[0].arc ? edges[0].a : e.b;
+      Sen(fpw, from.x, from.y, to.x, to.y);
+    }
+  }
+}
+
+}  // namespace
+
+bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                 double r0, double r1) {
+  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style));
+  if (trace.level == 2) {
+    std::fprintf(trace.out, "## chain lines=%lu  L= %.2f  r0=%.1f r1=%.1f%s \n",
+                 static_cast<unsigned long>(chain.lines), stroke.length, r0, r1,
+                 chain.closed ? "  closed" : "");
+  }
+  if (stroke.too_close) return false;
+  if (!stroke.drawn) return true;
+  if (trace.level == 1) {
+    for (const Circle& c : stroke.circles) Kci(fpw, c.x, c.y, c.r);
+  }
+  if (writes_solids(style)) write_solids(fpw, style, stroke.solids);
+  if (writes_lines(style)) write_rings(fpw, style, stroke.outline);
+  return true;
+}
+
+}  // namespace penstroke

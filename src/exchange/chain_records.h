@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdio>
+
+#include "exchange/stroke_records.h"
+#include "stroke/chain_graph.h"
+
+namespace penstroke {
+
+// The records of one stroke along a chain of two or more lines, radius r0 at
+// its start and r1 at its end: solids, then the outline's rings, as the
+// output kind asks. False when round or pointed tips do not fit in the
+// chain's length (nothing is drawn then). Level 1 adds the vertex circles
+// to `fpw`; level 2 prints a line for the chain on the trace stream.
+bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                 double r0, double r1);
+
+}  // namespace penstroke

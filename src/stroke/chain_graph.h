@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "stroke/outline.h"
+
+namespace penstroke {
+
+// Two line ends are one point when each coordinate differs by at most this
+// from the first end seen there: the host prints twelve decimals, and ends a
+// user snapped together differ in the last few of them.
+constexpr double kSamePoint = 1e-6;
+
+// Connected lines drawn as one stroke ("-c"). A loop's last point is its first.
+struct Chain {
+  std::vector<Point> points;  // in drawing order: from the start radius to the end radius
+  bool closed;
+  std::size_t first_line;  // index of its earliest line among the lines given
+  std::size_t lines;       // how many lines it is made of
+};
+
+// The chains the lines form, in the order of their earliest lines. Ends
+// within kSamePoint of a node's first end meet there; a line of zero length
+// and a repeat of a line (either way round) are dropped. Two lines meeting
+// alone at a node go on into each other; where three or more meet, the two
+// that go on most nearly straight are paired while they turn by less than a
+// right angle (ties by file order), and the rest end there. A chain runs
+// the way its earliest line does, a loop from that line's first point. A
+// line with a coordinate that is not finite meets nothing: it is a chain of
+// its own. One-line chains keep their line's own points.
+std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines);
+
+}  // namespace penstroke

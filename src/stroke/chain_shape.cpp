@@ -1,0 +1,321 @@
+#include "stroke/chain_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace penstroke {
+
+namespace {
+
+// A vertex of the chain closer than this fraction of its length to where a
+// tip circle's centre is put is that centre: a segment of next to no length
+// has no direction to draw by.
+constexpr double kSpineStep = 1e-9;
+
+constexpr double kTwoPi = 2 * PAI;
+
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The spine: where the half-width is r0 + (r1 - r0) s / S, and its radii.
+struct Spine {
+  std::vector<Point> w;
+  std::vector<double> rho;
+};
+
+// The lengths along the chain at its points.
+std::vector<double> lengths_along(const std::vector<Point>& v) {
+  std::vector<double> s(v.size(), 0.0);
+  for (std::size_t i = 1; i < v.size(); ++i) s[i] = s[i - 1] + length(v[i] - v[i - 1]);
+  return s;
+}
+
+Point at_length(const std::vector<Point>& v, const std::vector<double>& s, double a) {
+  const auto it = std::upper_bound(s.begin(), s.end(), a);
+  std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - s.begin() - 1));
+  i = std::min(i, v.size() - 2);
+  return v[i] + ((a - s[i]) / (s[i + 1] - s[i])) * (v[i + 1] - v[i]);
+}
+
+// The chain itself, radii linear in the length along it.
+Spine whole_chain(const std::vector<Point>& v, const std::vector<double>& s, double r0, double r1) {
+  const double total = s.back();
+  Spine sp{v, std::vector<double>(v.size())};
+  for (std::size_t j = 0; j < v.size(); ++j) sp.rho[j] = r0 + (r1 - r0) * (s[j] / total);
+  sp.rho.back() = r1;
+  return sp;
+}
+
+// The chain with its ends moved in by r0 and r1 along it, for tip circles
+// that sit inside the stroke.
+Spine inside_tips(const std::vector<Point>& v, const std::vector<double>& s, double r0, double r1) {
+  const double total = s.back(), from = r0, to = total - r1, span = to - from;
+  const double step = kSpineStep * total;
+  Spine sp;
+  sp.w.push_back(at_length(v, s, from));
+  sp.rho.push_back(r0);
+  for (std::size_t j = 1; j + 1 < v.size(); ++j) {
+    if (s[j] <= from + step || s[j] >= to - step) continue;
+    sp.w.push_back(v[j]);
+    sp.rho.push_back(r0 + (r1 - r0) * ((s[j] - from) / span));
+  }
+  sp.w.push_back(at_length(v, s, to));
+  sp.rho.push_back(r1);
+  return sp;
+}
+
+// A stretch of a vertex circle, counter-clockwise from a to b.
+struct ArcPart {
+  double start, sweep;
+  Point a, b;
+};
+
+// What two stretches of one circle have in common: none, one or two stretches.
+std::vector<ArcPart> common(const ArcPart& x, const ArcPart& y) {
+  std::vector<ArcPart> out;
+  double o = std::fmod(y.start - x.start, kTwoPi);
+  if (o < 0) o += kTwoPi;
+  for (const double shift : {0.0, -kTwoPi}) {
+    const double lo = std::max(0.0, o + shift), hi = std::min(x.sweep, o + shift + y.sweep);
+    if (hi <= lo) continue;
+    out.push_back({x.start + lo, hi - lo, lo == 0 ? x.a : y.a, hi == x.sweep ? x.b : y.b});
+  }
+  return out;
+}
+
+struct Built {
+  std::vector<Piece> pieces;
+  std::vector<Edge> candidates;
+};
+
+// Round and pointed ends: every spine segment is the convex hull of its two
+// vertex circles: their outer tangents, and the arcs beyond the chords
+// between the touching points. A point of a vertex circle is on the area's
+// boundary only where it is on the boundary of every hull that holds the
+// circle, so of each circle only those stretches are candidates.
+void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r1, double span,
+                 Point start_end, Point last_end, ChainStroke& out, Built& b) {
+  const std::size_t segments = sp.w.size() - 1;
+  std::vector<Circle>& circles = out.circles;
+  const std::size_t vertices = closed ? segments : segments + 1;
+  for (std::size_t k = 0; k < vertices; ++k) circles.push_back({sp.w[k].x, sp.w[k].y, sp.rho[k]});
+  // A loop whose radii differ has two circles at its first point: the thin
+  // end runs into the thick start.
+  std::size_t last_circle = closed ? 0 : segments;
+  if (closed && r0 != r1) {
+    last_circle = circles.size();
+    circles.push_back({sp.w[0].x, sp.w[0].y, r1});
+  }
+  const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
+  // Pointed tips: the tip circles are not part of the area.
+  const auto in_area = [&](std::size_t k) {
+    return !pointed || closed || (k != 0 && k != segments);
+  };
+
+  std::vector<int> disc_of(circles.size(), -1);
+  for (std::size_t k = 0; k < circles.size(); ++k) {
+    if (!in_area(k) || circles[k].r <= 0) continue;
+    disc_of[k] = static_cast<int>(b.pieces.size());
+    b.pieces.push_back(disc_piece({circles[k].x, circles[k].y}, circles[k].r));
+  }
+
+  const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
+  std::vector<std::vector<ArcPart>> arcs(circles.size());
+  std::vector<std::vector<int>> hulls_of(circles.size());
+  Point first_l{}, first_r{}, last_l{}, last_r{};
+  int first_quad = -1, last_quad = -1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Circle& ca = circles[i];
+    const Circle& cb = circles[circle_at_end(i)];
+    const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
+    const double theta = direction(pb - pa);
+    const Point la = offset(pa, theta + phi, ca.r), ra = offset(pa, theta - phi, ca.r);
+    const Point lb = offset(pb, theta + phi, cb.r), rb = offset(pb, theta - phi, cb.r);
+    const int quad = static_cast<int>(b.pieces.size());
+    b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
+    const int da = disc_of[i], db = disc_of[circle_at_end(i)];
+    b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
+    b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
+    out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
+    if (circle_at_end(i) != last_circle || closed) {
+      const Circle& c = circles[circle_at_end(i)];
+      out.solids.push_back({Solid::arc, {}, c, 0, kTwoPi});
+    }
+    arcs[i].push_back({theta + phi, kTwoPi - 2 * phi, la, ra});
+    arcs[circle_at_end(i)].push_back({theta - phi, 2 * phi, rb, lb});
+    hulls_of[i].push_back(quad);
+    hulls_of[circle_at_end(i)].push_back(quad);
+    if (i == 0) {
+      first_l = la;
+      first_r = ra;
+      first_quad = quad;
+      if (!closed && !pointed)
+        out.solids.insert(out.solids.begin(), {Solid::arc, {}, ca, theta + phi, theta - phi});
+    }
+    if (i + 1 == segments) {
+      last_l = lb;
+      last_r = rb;
+      last_quad = quad;
+      if (!closed && !pointed) out.solids.push_back({Solid::arc, {}, cb, theta - phi, theta + phi});
+    }
+  }
+  if (closed && r0 != r1) out.solids.push_back({Solid::arc, {}, circles[0], 0, kTwoPi});
+
+  for (std::size_t k = 0; k < circles.size(); ++k) {
+    if (disc_of[k] < 0 || arcs[k].empty()) continue;
+    std::vector<ArcPart> parts{arcs[k][0]};
+    for (std::size_t h = 1; h < arcs[k].size(); ++h) {
+      std::vector<ArcPart> next;
+      for (const ArcPart& p : parts) {
+        for (const ArcPart& q : common(p, arcs[k][h])) next.push_back(q);
+      }
+      parts.swap(next);
+    }
+    const std::vector<int>& hulls = hulls_of[k];
+    const int second = hulls.size() > 1 ? hulls[1] : -1;
+    for (const ArcPart& p : parts) {
+      b.candidates.push_back(arc_edge({circles[k].x, circles[k].y}, circles[k].r, p.start, p.sweep,
+                                      p.a, p.b, disc_of[k], {disc_of[k], hulls[0], second}));
+    }
+  }
+
+  if (pointed && !closed) {
+    const int t0 = static_cast<int>(b.pieces.size());
+    b.pieces.push_back(polygon_piece({start_end, first_r, first_l}));
+    b.candidates.push_back(line_edge(start_end, first_r, t0, {t0, first_quad, -1}));
+    b.candidates.push_back(line_edge(first_l, start_end, t0, {t0, first_quad, -1}));
+    const int t1 = t0 + 1;
+    b.pieces.push_back(polygon_piece({last_r, last_end, last_l}));
+    b.candidates.push_back(line_edge(last_r, last_end, t1, {t1, last_quad, -1}));
+    b.candidates.push_back(line_edge(last_end, last_l, t1, {t1, last_quad, -1}));
+    out.solids.insert(out.solids.begin(),
+                      {Solid::triangle, {first_l, first_r, start_end}, {}, 0, 0});
+    out.solids.push_back({Solid::triangle, {last_l, last_r, last_end}, {}, 0, 0});
+  }
+}
+
+void add_polygon(Built& b, ChainStroke& out, std::initializer_list<Point> corners) {
+  const int at = static_cast<int>(b.pieces.size());
+  b.pieces.push_back(polygon_piece(corners));
+  const Piece& p = b.pieces.back();
+  for (int j = 0; j < p.n; ++j) {
+    b.candidates.push_back(line_edge(p.corners[static_cast<std::size_t>(j)],
+                                     p.corners[static_cast<std::size_t>((j + 1) % p.n)], at,
+                                     {at, -1, -1}));
+  }
+  Solid s{p.n == 3 ? Solid::triangle : Solid::quadrilateral, p.corners, {}, 0, 0};
+  out.solids.push_back(s);
+}
+
+// Where the lines a + t da and b + s db cross, when they do ahead of a and
+// behind b, within kMiterLimit radii of v.
+bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point& m) {
+  const double den = cross(da, db);
+  if (den == 0) return false;
+  const double t = cross(b - a, db) / den, s = cross(b - a, da) / den;
+  if (!(t >= 0 && s <= 0)) return false;
+  m = a + t * da;
+  return length(m - v) <= kMiterLimit * r;
+}
+
+// Square ends: a quadrilateral along each segment, cut square at both ends,
+// and at each vertex a miter or bevel on the outer side.
+void build_square(const Spine& sp, bool closed, double r0, double r1, ChainStroke& out, Built& b) {
+  const std::size_t segments = sp.w.size() - 1;
+  std::vector<Point> left0(segments), right0(segments), left1(segments), right1(segments),
+      normal(segments);
+  for (std::size_t k = 0; k < sp.w.size(); ++k)
+    out.circles.push_back({sp.w[k].x, sp.w[k].y, sp.rho[k]});
+  if (closed) out.circles.pop_back();
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Point d = sp.w[i + 1] - sp.w[i];
+    const double len = length(d);
+    normal[i] = {-d.y / len, d.x / len};
+    left0[i] = sp.w[i] + sp.rho[i] * normal[i];
+    right0[i] = sp.w[i] - sp.rho[i] * normal[i];
+    left1[i] = sp.w[i + 1] + sp.rho[i + 1] * normal[i];
+    right1[i] = sp.w[i + 1] - sp.rho[i + 1] * normal[i];
+  }
+  const auto join = [&](std::size_t before, std::size_t after, Point v, double r) {
+    const Point u0{normal[before].y, -normal[before].x}, u1{normal[after].y, -normal[after].x};
+    const double turning = cross(u0, u1);
+    if (turning == 0) return;
+    // The outer side: on the right of a left turn.
+    const double side = turning > 0 ? -1 : 1;
+    const Point a = v + (side * r) * normal[before], c = v + (side * r) * normal[after];
+    const Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
+    const Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
+    Point m;
+    const bool miter = miter_point(a, da, c, dc, v, r, m);
+    if (side < 0) {
+      if (miter)
+        add_polygon(b, out, {v, a, m, c});
+      else
+        add_polygon(b, out, {v, a, c});
+    } else {
+      if (miter)
+        add_polygon(b, out, {v, c, m, a});
+      else
+        add_polygon(b, out, {v, c, a});
+    }
+  };
+  for (std::size_t i = 0; i < segments; ++i) {
+    add_polygon(b, out, {right0[i], right1[i], left1[i], left0[i]});
+    // The solid in the corner order a single stroke writes.
+    out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
+    if (i + 1 < segments) join(i, i + 1, sp.w[i + 1], sp.rho[i + 1]);
+  }
+  if (closed) join(segments - 1, 0, sp.w[0], std::max(r0, r1));
+}
+
+bool all_finite(const Built& b, const ChainStroke& out) {
+  for (const Piece& p : b.pieces) {
+    if (!finite(p.c) || !std::isfinite(p.r)) return false;
+    for (int j = 0; j < p.n; ++j) {
+      if (!finite(p.corners[static_cast<std::size_t>(j)])) return false;
+    }
+  }
+  for (const Circle& c : out.circles) {
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.r)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline) {
+  ChainStroke out{false, false, 0, {}, {}, {}};
+  const std::vector<Point>& v = chain.points;
+  const std::vector<double> s = lengths_along(v);
+  out.length = s.back();
+  double scale = std::max(r0, r1);
+  for (const Point p : v) {
+    if (!finite(p)) return out;
+    scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+  }
+  if (!std::isfinite(out.length) || !(out.length > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
+      mode < 1) {
+    return out;
+  }
+  Built b;
+  if (mode == 1) {
+    build_square(whole_chain(v, s, r0, r1), chain.closed, r0, r1, out, b);
+  } else {
+    // Any shape past the pointed one is measured as a round one, as for a
+    // single stroke, and drawn as none.
+    out.too_close = 2 * r0 >= out.length || 2 * r1 >= out.length;
+    if (out.too_close || mode > 3) return out;
+    const Spine sp = chain.closed ? whole_chain(v, s, r0, r1) : inside_tips(v, s, r0, r1);
+    const double span = chain.closed ? out.length : out.length - r0 - r1;
+    build_round(sp, chain.closed, mode == 3, r0, r1, span, v.front(), v.back(), out, b);
+  }
+  if (!all_finite(b, out)) {
+    out.circles.clear();
+    out.solids.clear();
+    return out;
+  }
+  out.drawn = true;
+  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale);
+  return out;
+}
+
+}  // namespace penstroke

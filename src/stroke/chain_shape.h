@@ -1,0 +1,45 @@
+#pragma once
+
+#include <vector>
+
+#include "stroke/area_union.h"
+#include "stroke/chain_graph.h"
+#include "stroke/outline.h"
+
+namespace penstroke {
+
+// One solid piece of a chain's stroke: a triangle or quadrilateral (corners
+// counter-clockwise), or the region between an arc of a circle and its
+// chord, counter-clockwise from `start` to `end` (a whole disc from 0 to 2pi).
+struct Solid {
+  enum Kind { triangle, quadrilateral, arc } kind;
+  std::array<Point, 4> corners;
+  Circle circle;
+  double start, end;
+};
+
+// A chain drawn as one stroke, as far as it is drawn.
+struct ChainStroke {
+  bool drawn;                   // false when nothing is drawn (see chain_stroke)
+  bool too_close;               // round or pointed tips do not fit in its length
+  double length;                // the chain's length
+  std::vector<Circle> circles;  // the vertex circles, along the spine
+  std::vector<Solid> solids;    // covering the area, overlapping
+  std::vector<Ring> outline;    // the area's boundary rings
+};
+
+// The stroke along a chain of two or more lines: half-width r0 at its start,
+// r1 at its end, linear in the length along the spine between. Mode 1 cuts
+// the ends square and joins in a miter within kMiterLimit radii of the
+// vertex, else a bevel; modes 2 and 3 put tip circles inside the ends and
+// join on the vertex circles, mode 3 with pointed tips. A loop has no tips
+// and joins at its first point with the larger radius. Too close when round
+// or pointed tips take the whole length (2 r0 or 2 r1 at least the length).
+// Nothing is drawn for that, for a radius below zero or both zero, or for
+// numbers that are not finite. The outline is computed only when asked.
+ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline);
+
+// A miter reaches at most this many radii from its vertex.
+constexpr double kMiterLimit = 4;
+
+}  // namespace penstroke
