@@ -1,0 +1,434 @@
+"""-c checked against geometry computed here, independently of the program:
+for each case of connected lines, a real run's records are read back (arcs
+densified here from their exact circles), and the area they enclose and the
+area their solids cover are compared with the ideal stroke, built here with
+Shapely from the chains the lines must form: the union, along each chain's
+spine, of the convex hulls of consecutive vertex discs (pointed tips as
+triangles to the chain's ends), or of trapezoids with miter or bevel joins
+for square ends.
+
+Needs Debian's python3-shapely (run under /usr/bin/python3). PENSTROKE_PROGRAM
+names the program (a command prefix, such as Wine and penstroke.exe)."""
+
+import math
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from shapely.geometry import LinearRing, LineString, MultiPoint, Point, Polygon
+from shapely.ops import substring, unary_union
+
+R0, R1 = 4.0, 1.0  # -s40 -e10
+OPTIONS = ["-s40", "-e10"]
+RESOLUTION = 256  # Shapely's segments per quarter circle: 1e-5 of the radius
+# The issue's tolerance: 1e-3 of the larger radius.
+TOLERANCE = 1e-3 * max(R0, R1)
+MITER_LIMIT = 4
+SAME_POINT = 1e-6  # line ends this close are one node (and one ring point)
+
+
+def program():
+    return shlex.split(os.environ.get("PENSTROKE_PROGRAM", "penstroke"))
+
+
+# ---- the cases: lines in file order, and the chains they must form ----
+
+def polyline(points):
+    return [(points[i], points[i + 1]) for i in range(len(points) - 1)]
+
+
+def arc_points(cx, cy, r, a0, a1, n):
+    return [(cx + r * math.cos(a0 + (a1 - a0) * k / n), cy + r * math.sin(a0 + (a1 - a0) * k / n))
+            for k in range(n + 1)]
+
+
+def rounded(points):
+    return [(round(x, 6), round(y, 6)) for x, y in points]
+
+
+CURVE = rounded(arc_points(0, 0, 60, math.pi, 0, 60))  # 60 lines of 3.14, under the width 8
+ZIGZAG = [(0, 0), (6, 30), (12, 0), (18, 30), (24, 0)]
+CIRCLE = rounded(arc_points(0, 0, 30, 0, 2 * math.pi, 36))
+CIRCLE[-1] = CIRCLE[0]
+# A figure eight that crosses itself between vertices.
+EIGHT = rounded([(50 * math.cos(t), 30 * math.sin(2 * t)) for t in
+                 [2 * math.pi * (k + 0.5) / 24 for k in range(24)]])
+EIGHT.append(EIGHT[0])
+SQUARE = [(0, 0), (40, 0), (40, 40), (0, 40), (0, 0)]
+
+
+def case(lines, chains, too_close=False):
+    """`chains`: (points, closed) in the order and direction they must be drawn."""
+    return {"lines": lines, "chains": chains, "too_close": too_close}
+
+
+CASES = {
+    "curve of 60 short lines": case(polyline(CURVE), [(CURVE, False)]),
+    "zigzag with acute turns": case(polyline(ZIGZAG), [(ZIGZAG, False)]),
+    "near-reversal": case(polyline([(0, 0), (40, 0), (0, 3)]), [([(0, 0), (40, 0), (0, 3)], False)]),
+    "exact reversal": case(polyline([(0, 0), (40, 0), (15, 0)]),
+                           [([(0, 0), (40, 0), (15, 0)], False)]),
+    "right angle": case(polyline([(0, 0), (40, 0), (40, 40)]),
+                        [([(0, 0), (40, 0), (40, 40)], False)]),
+    "T": case([((0, 0), (30, 0)), ((30, 0), (30, -40)), ((30, 0), (60, 0))],
+              [([(0, 0), (30, 0), (60, 0)], False), ([(30, 0), (30, -40)], False)]),
+    "X": case([((0, 0), (20, 20)), ((0, 40), (20, 20)), ((20, 20), (40, 40)), ((20, 20), (40, 0))],
+              [([(0, 0), (20, 20), (40, 40)], False), ([(0, 40), (20, 20), (40, 0)], False)]),
+    "closed square in mixed directions": case(
+        [((0, 0), (40, 0)), ((40, 40), (40, 0)), ((40, 40), (0, 40)), ((0, 0), (0, 40))],
+        [(SQUARE, True)]),
+    "closed circle of 36 lines": case(polyline(CIRCLE), [(CIRCLE, True)]),
+    "figure eight": case(polyline(EIGHT), [(EIGHT, True)]),
+    "chain beside a separate line": case(
+        [((0, 0), (30, 0)), ((50, 0), (50, 30)), ((30, 0), (30, 30))],
+        [([(0, 0), (30, 0), (30, 30)], False), ([(50, 0), (50, 30)], False)]),
+    "duplicate and zero-length lines": case(
+        [((0, 0), (30, 0)), ((30, 0), (0, 0)), ((30, 0), (30, 30)), ((30, 30), (30, 30)),
+         ((30, 0.0000004), (30.0000007, 30)), ((0.0000003, 0), (30, -0.0000005))],
+        [([(0, 0), (30, 0), (30, 30)], False)]),
+    "chain too short for its tips": case(
+        polyline([(0, 0), (3, 0), (3, 3)]) + [((20, 0), (60, 0))],
+        [([(20, 0), (60, 0)], False)], too_close=True),
+}
+# The too-short chain is square-ended all the same: no tips to fit.
+SQUARE_EXTRA = {"chain too short for its tips": [([(0, 0), (3, 0), (3, 3)], False)]}
+
+
+# ---- the ideal stroke, from the chains ----
+
+def buffered(c, r):
+    return Point(c).buffer(r, RESOLUTION)
+
+
+def lengths(points):
+    s = [0.0]
+    for a, b in zip(points, points[1:]):
+        s.append(s[-1] + math.dist(a, b))
+    return s
+
+
+def point_at(points, s, at):
+    for i in range(len(points) - 1):
+        if s[i + 1] >= at:
+            f = (at - s[i]) / (s[i + 1] - s[i])
+            (ax, ay), (bx, by) = points[i], points[i + 1]
+            return (ax + f * (bx - ax), ay + f * (by - ay))
+    return points[-1]
+
+
+def spine(points, closed, shape):
+    """Vertices and radii: the chain itself for square ends and loops, else
+    the chain with its ends moved in by r0 and r1 along it."""
+    s = lengths(points)
+    total = s[-1]
+    if shape == 1 or closed:
+        return points, [R0 + (R1 - R0) * si / total for si in s]
+    a, b = R0, total - R1
+    w = [point_at(points, s, a)] + [p for p, si in zip(points, s) if a < si < b] + \
+        [point_at(points, s, b)]
+    return w, [R0 + (R1 - R0) * si / (b - a) for si in lengths(w)]
+
+
+def touch_points(c0, c1, r0, r1):
+    """Where the outer tangents of two circles touch the first, left then right."""
+    theta = math.atan2(c1[1] - c0[1], c1[0] - c0[0])
+    phi = math.acos((r0 - r1) / math.dist(c0, c1))
+    return [(c0[0] + r0 * math.cos(theta + k * phi), c0[1] + r0 * math.sin(theta + k * phi))
+            for k in (1, -1)]
+
+
+def ideal_round(points, closed, pointed):
+    w, rho = spine(points, closed, 2)
+    pieces = []
+    last = len(w) - 1
+    for i in range(last):
+        ends = []
+        for k, j in ((i, i + 1), (i + 1, i)):
+            tip = pointed and not closed and k in (0, last)
+            if tip:
+                touch = touch_points(w[k], w[j], rho[k], rho[j])
+                ends.append(MultiPoint(touch))
+                pieces.append(Polygon([points[0] if k == 0 else points[-1]] + touch))
+            else:
+                ends.append(buffered(w[k], rho[k]))
+        pieces.append(unary_union(ends).convex_hull)
+    if closed:
+        pieces.append(buffered(points[0], max(R0, R1)))
+    return unary_union(pieces)
+
+
+def ideal_square(points, closed):
+    w, rho = spine(points, closed, 1)
+    pieces, sides = [], []
+    for i in range(len(w) - 1):
+        (ax, ay), (bx, by) = w[i], w[i + 1]
+        d = math.dist(w[i], w[i + 1])
+        nx, ny = -(by - ay) / d, (bx - ax) / d
+        left = ((ax + rho[i] * nx, ay + rho[i] * ny), (bx + rho[i + 1] * nx, by + rho[i + 1] * ny))
+        right = ((ax - rho[i] * nx, ay - rho[i] * ny), (bx - rho[i + 1] * nx, by - rho[i + 1] * ny))
+        pieces.append(Polygon([right[0], right[1], left[1], left[0]]))
+        sides.append(((nx, ny), left, right))
+    joins = [(i, i + 1, w[i + 1], rho[i + 1]) for i in range(len(w) - 2)]
+    if closed:
+        joins.append((len(w) - 2, 0, w[0], max(R0, R1)))
+    for before, after, v, r in joins:
+        n0, n1 = sides[before][0], sides[after][0]
+        turning = n0[0] * n1[1] - n0[1] * n1[0]
+        if turning == 0:
+            continue
+        k = 2 if turning > 0 else 1  # the outer side: right of a left turn
+        sign = -1 if turning > 0 else 1
+        a = (v[0] + sign * r * n0[0], v[1] + sign * r * n0[1])
+        c = (v[0] + sign * r * n1[0], v[1] + sign * r * n1[1])
+        da = [q - p for p, q in zip(*sides[before][k])]
+        dc = [q - p for p, q in zip(*sides[after][k])]
+        corner = [v, a, c]
+        den = da[0] * dc[1] - da[1] * dc[0]
+        if den != 0:
+            t = ((c[0] - a[0]) * dc[1] - (c[1] - a[1]) * dc[0]) / den
+            u = ((c[0] - a[0]) * da[1] - (c[1] - a[1]) * da[0]) / den
+            m = (a[0] + t * da[0], a[1] + t * da[1])
+            if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
+                corner = [v, a, m, c]
+        pieces.append(Polygon(corner).buffer(0))
+    return unary_union(pieces)
+
+
+def ideal(points, closed, shape):
+    """The ideal area (unions of Shapely's leave zero-area holes where
+    pieces meet at a point: they are no rings of the area)."""
+    return ideal_square(points, closed) if shape == 1 else ideal_round(points, closed, shape == 3)
+
+
+def boundary_rings(area):
+    area = closed_up(area)
+    polygons = [area] if area.geom_type == "Polygon" else list(area.geoms)
+    return sum(1 + len(p.interiors) for p in polygons)
+
+
+# ---- the program's records ----
+
+def run(lines, options):
+    with tempfile.TemporaryDirectory() as d:
+        with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
+            f.write("lg0\nly0\nlt1\nlc1\n")
+            for (x1, y1), (x2, y2) in lines:
+                f.write(" %r %r %r %r\n" % (x1, y1, x2, y2))
+        done = subprocess.run(program() + options, cwd=d, capture_output=True)
+        if done.returncode != 0:
+            raise AssertionError("penstroke %s: status %d, %r" % (options, done.returncode, done.stderr))
+        with open(os.path.join(d, "JWC_TEMP.TXT"), "rb") as f:
+            return f.read().decode("latin-1").splitlines()
+
+
+def strokes_of(result):
+    """The records between the two "# " lines, one list per stroke (each
+    stroke begins with its colour), and whether the too-close message follows."""
+    marks = [i for i, line in enumerate(result) if line == "# "]
+    body = result[marks[-2] + 1:marks[-1]]
+    too_close = result[marks[-1] + 1].startswith("h# ") if marks[-1] + 1 < len(result) else False
+    strokes = []
+    for line in body:
+        if line.startswith("lc10 ") or (line.startswith("lc") and (not strokes or any(
+                not r.startswith(("lc", "sl", "sc")) for r in strokes[-1]))):
+            strokes.append([])
+        strokes[-1].append(line)
+    return strokes, too_close
+
+
+def densified_arc(cx, cy, r, a0, a1):
+    sweep = (a1 - a0) % (2 * math.pi) or 2 * math.pi
+    n = max(2, int(math.ceil(sweep / (2 * math.acos(1 - 1e-6)))))
+    return [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n))
+            for k in range(n + 1)]
+
+
+def outline_pieces(records):
+    """Each line and arc record as a polyline from its start to its end."""
+    pieces = []
+    for rec in records:
+        f = rec.split()
+        if rec.startswith(" "):
+            x1, y1, x2, y2 = map(float, f)
+            pieces.append([(x1, y1), (x2, y2)])
+        elif f[0] == "ci":
+            n = list(map(float, f[1:]))
+            if len(n) == 3:
+                pieces.append(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi))
+            else:
+                assert n[5] == 1, rec
+                tilt = math.radians(n[6])
+                pieces.append(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
+                                            math.radians(n[4]) + tilt))
+    return pieces
+
+
+def rings_of(pieces, scale):
+    """The pieces joined end to start into closed rings; fails unless every
+    end meets exactly one other piece's start."""
+    tol = 1e-9 * scale
+
+    def key(p):
+        return (round(p[0] / tol / 10), round(p[1] / tol / 10))
+
+    starts = {}
+    for i, p in enumerate(pieces):
+        starts.setdefault(key(p[0]), []).append(i)
+    rings, used = [], set()
+    for i in range(len(pieces)):
+        if i in used:
+            continue
+        ring, j = [], i
+        while j not in used:
+            used.add(j)
+            ring.extend(pieces[j][:-1])
+            end = pieces[j][-1]
+            nxt = [k for k in starts.get(key(end), []) if math.dist(pieces[k][0], end) <= 10 * tol]
+            if len(nxt) != 1:
+                raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
+            j = nxt[0]
+        if j != i:
+            raise AssertionError("an outline path joins another ring part way")
+        rings.append(ring)
+    return rings
+
+
+def solid_area(records):
+    parts = []
+    for rec in records:
+        f = rec.split()
+        n = list(map(float, f[1:]))
+        if f[0] == "sl":
+            corners = [(n[k], n[k + 1]) for k in range(0, len(n), 2)]
+            polygon = Polygon(corners)
+            assert polygon.is_valid and polygon.area > 0, "bow-tie or empty solid: " + rec
+            parts.append(polygon)
+        elif f[0] == "sc":
+            cx, cy, r, flat, tilt, start, sweep = n[:7]
+            assert flat == 1, rec
+            points = densified_arc(cx, cy, r, start + tilt, start + tilt + sweep)
+            parts.append(Polygon(points) if sweep < 2 * math.pi - 1e-12 else buffered((cx, cy), r))
+    return unary_union(parts)
+
+
+def closed_up(area):
+    """The area with the slivers closed that pieces meeting on printed digits
+    leave between them (a millionth, far below the tolerance)."""
+    return area.buffer(1e-6, 4).buffer(-1e-6, 4)
+
+
+def deviation(a, b):
+    """The Hausdorff distance between the two areas' boundaries."""
+    return closed_up(a).boundary.hausdorff_distance(closed_up(b).boundary)
+
+
+def half_width_errors(points, closed, shape, outline):
+    """|measured - expected| half-width at points of the spine away from its
+    vertices, its tips and every other part of the stroke."""
+    w, rho = spine(points, closed, shape)
+    line = LineString(w)
+    reach = 2.5 * max(R0, R1)
+    errors = []
+    s = lengths(w)
+    for i in range(len(w) - 1):
+        for f in (0.25, 0.5, 0.75):
+            at = s[i] + f * (s[i + 1] - s[i])
+            if min(at - s[i], s[i + 1] - at) < reach:
+                continue
+            p = point_at(w, s, at)
+            others = [substring(line, 0, max(0, at - 3 * reach)),
+                      substring(line, min(s[-1], at + 3 * reach), s[-1])]
+            if any(not o.is_empty and o.length > 0 and o.distance(Point(p)) < 3 * reach
+                   for o in others):
+                continue
+            expected = rho[i] + (rho[i + 1] - rho[i]) * f
+            if shape == 1:
+                # Square ends: across the segment, to both sides.
+                (ax, ay), (bx, by) = w[i], w[i + 1]
+                d = math.dist(w[i], w[i + 1])
+                nx, ny = -(by - ay) / d, (bx - ax) / d
+                for side in (1, -1):
+                    ray = LineString([p, (p[0] + side * 3 * R0 * nx, p[1] + side * 3 * R0 * ny)])
+                    errors.append(abs(Point(p).distance(ray.intersection(outline.boundary)) - expected))
+            else:
+                # Round ends: every disc along the spine touches the sides.
+                errors.append(abs(outline.boundary.distance(Point(p)) - expected))
+    return errors
+
+
+SHAPES = {1: "square", 2: "round", 3: "pointed"}
+WORST = {}
+
+
+class ChainGeometry(unittest.TestCase):
+    def check(self, name, shape):
+        spec = CASES[name]
+        chains = list(spec["chains"])
+        if shape == 1 and name in SQUARE_EXTRA:
+            chains = SQUARE_EXTRA[name] + chains
+        ideals = [ideal(points, closed, shape) for points, closed in chains]
+        scale = max(abs(c) for points, _ in chains for p in points for c in p) + max(R0, R1)
+        for output in (1, 2, 3):
+            with self.subTest(shape=SHAPES[shape], output=output):
+                strokes, too_close = strokes_of(run(spec["lines"], ["-c", "-m%d" % shape,
+                                                                    "-l%d" % output] + OPTIONS))
+                self.assertEqual(too_close, spec["too_close"] and shape != 1)
+                self.assertEqual(len(strokes), len(chains), "strokes drawn")
+                for k, (records, area, (points, closed)) in enumerate(zip(strokes, ideals, chains)):
+                    lines = [r for r in records if r.startswith(" ") or r.startswith("ci")]
+                    solids = [r for r in records if r.startswith(("sl", "sc"))]
+                    if output != 1:
+                        got = solid_area(solids)
+                        dev = deviation(got, area)
+                        self.assertLess(dev, TOLERANCE, "solids of stroke %d" % k)
+                        self.assertLess(got.symmetric_difference(area).area,
+                                        TOLERANCE * area.length, "solids of stroke %d" % k)
+                        WORST[(name, shape, "solids")] = max(WORST.get((name, shape, "solids"), 0), dev)
+                    else:
+                        self.assertEqual(solids, [])
+                    if output == 2:
+                        self.assertEqual(lines, [])
+                        continue
+                    self.assertEqual(len(set(lines)), len(lines), "a record written twice")
+                    rings = rings_of(outline_pieces(lines), scale)
+                    self.assertEqual(len(rings), boundary_rings(area), "rings of stroke %d" % k)
+                    for ring in rings:
+                        self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
+                    for a in range(len(rings)):
+                        for b in range(a + 1, len(rings)):
+                            self.assertGreater(LinearRing(rings[a]).distance(LinearRing(rings[b])),
+                                               TOLERANCE, "two rings touch")
+                    enclosed = Polygon()
+                    for ring in rings:
+                        enclosed = enclosed.symmetric_difference(Polygon(ring))
+                    dev = deviation(enclosed, area)
+                    self.assertLess(dev, TOLERANCE, "outline of stroke %d" % k)
+                    self.assertLess(enclosed.symmetric_difference(area).area,
+                                    TOLERANCE * area.length, "outline of stroke %d" % k)
+                    widths = half_width_errors(points, closed, shape, enclosed)
+                    if widths:
+                        self.assertLess(max(widths), TOLERANCE, "half-width of stroke %d" % k)
+                    WORST[(name, shape, "lines")] = max(WORST.get((name, shape, "lines"), 0), dev,
+                                                        max(widths or [0]))
+
+
+def add_cases():
+    for name in CASES:
+        for shape in SHAPES:
+            def test(self, name=name, shape=shape):
+                self.check(name, shape)
+            slug = "".join(c if c.isalnum() else "_" for c in name)
+            setattr(ChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
+
+
+add_cases()
+
+
+if __name__ == "__main__":
+    result = unittest.main(exit=False, verbosity=2).result
+    for (name, shape, what), dev in sorted(WORST.items()):
+        print("worst deviation %-36s %-8s %-6s %.2e" % (name, SHAPES[shape], what, dev))
+    sys.exit(0 if result.wasSuccessful() else 1)
