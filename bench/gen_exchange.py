@@ -4,6 +4,7 @@ records, or of line elements only (--line-elements), the same bytes for the
 same seed on every machine."""
 
 import argparse
+import math
 
 MASK = (1 << 64) - 1
 
@@ -109,13 +110,28 @@ def line_elements(rng):
         yield line_element(rng)
 
 
-def exchange_file(lines, seed, only_lines=False):
+def long_curve(rng):
+    """One curve drawn as connected short lines, as a curve converted to
+    lines comes: a spiral with a wobble, each line about 1 unit long, well
+    under the width of a default stroke (8), every end the next one's start."""
+    wobble = rng.uniform(0.5, 1.5)
+    theta, previous = 0.0, None
+    while True:
+        radius = 60.0 + 2.0 * theta + wobble * math.sin(7 * theta)
+        here = "%.6f %.6f" % (radius * math.cos(theta), radius * math.sin(theta))
+        if previous is not None:
+            yield " %s %s" % (previous, here)
+        previous = here
+        theta += 1.0 / radius
+
+
+def exchange_file(lines, seed, only_lines=False, curve=False):
     rng = SplitMix64(seed)
     head = ["# exchange file written by the CAD program", "lg0", "ly1", "lt1", "lc2", "pn1", "cn3",
             "cn0 2.5 3 0.5 2"]
     tail = ["hp1 %s %s" % (coord(rng), coord(rng)), "hp2 %s %s" % (coord(rng), coord(rng))]
     out = list(head)
-    records = line_elements(rng) if only_lines else body(rng)
+    records = long_curve(rng) if curve else line_elements(rng) if only_lines else body(rng)
     while len(out) < lines - len(tail):
         out.append(next(records))
     del out[lines - len(tail):]
@@ -129,11 +145,13 @@ def main():
     ap.add_argument("--out", required=True)
     ap.add_argument("--line-elements", action="store_true",
                     help="line elements between the header and the reference points, nothing else")
+    ap.add_argument("--curve", action="store_true",
+                    help="line elements that join into one long curve (for -c), nothing else")
     args = ap.parse_args()
     if args.lines < 10 or args.lines > 50000:
         ap.error("--lines must be between 10 and 50000")
     with open(args.out, "w", newline="\n") as f:
-        f.write("\n".join(exchange_file(args.lines, args.seed, args.line_elements)) + "\n")
+        f.write("\n".join(exchange_file(args.lines, args.seed, args.line_elements, args.curve)) + "\n")
 
 
 if __name__ == "__main__":

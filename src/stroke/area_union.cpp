@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <unordered_map>
 
 #include "stroke/outline.h"
 
@@ -271,37 +270,37 @@ void clip(const Edge& e, const std::vector<Piece>& pieces, const std::vector<Box
   keep(at, total);
 }
 
-struct Key {
-  double x, y;
-  bool operator==(const Key& o) const { return x == o.x && y == o.y; }
-};
-struct KeyHash {
-  std::size_t operator()(const Key& k) const {
-    return std::hash<double>()(k.x) * 31 + std::hash<double>()(k.y);
-  }
-};
-
 // Each edge's successor: the edge whose start is nearest its end.
 std::vector<int> successors(const std::vector<Edge>& edges, double join, double join_far) {
   const double cell = 2 * join;
-  const auto key = [cell](Point p, double dx, double dy) {
-    return Key{std::floor(p.x / cell) + dx + 0.0, std::floor(p.y / cell) + dy + 0.0};
+  // The starts by grid cell, for looking up those near a point.
+  struct Start {
+    double x, y;  // cell numbers, kept as doubles: coordinates may be far past any integer range
+    int edge;
+    bool operator<(const Start& o) const { return x != o.x ? x < o.x : y < o.y; }
   };
-  std::unordered_map<Key, std::vector<int>, KeyHash> starts;
-  for (std::size_t i = 0; i < edges.size(); ++i)
-    starts[key(edges[i].a, 0, 0)].push_back(static_cast<int>(i));
+  std::vector<Start> starts;
+  starts.reserve(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const Point a = edges[i].a;
+    starts.push_back(
+        {std::floor(a.x / cell) + 0.0, std::floor(a.y / cell) + 0.0, static_cast<int>(i)});
+  }
+  std::sort(starts.begin(), starts.end());
   std::vector<int> next(edges.size(), -1);
   std::vector<char> taken(edges.size(), 0);
   std::vector<int> loose;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Point end = edges[i].b;
+    const double cx = std::floor(end.x / cell), cy = std::floor(end.y / cell);
     int best = -1;
     double best_d = join;
     for (double dx = -1; dx <= 1; ++dx) {
       for (double dy = -1; dy <= 1; ++dy) {
-        const auto at = starts.find(key(end, dx, dy));
-        if (at == starts.end()) continue;
-        for (const int j : at->second) {
+        const Start key{cx + dx + 0.0, cy + dy + 0.0, 0};
+        for (auto at = std::lower_bound(starts.begin(), starts.end(), key);
+             at != starts.end() && !(key < *at); ++at) {
+          const int j = at->edge;
           const double d = length(edges[static_cast<std::size_t>(j)].a - end);
           if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
           if (j == static_cast<int>(i) && !(edges[i].arc && edges[i].sweep > PAI)) continue;
@@ -339,10 +338,11 @@ std::vector<int> successors(const std::vector<Edge>& edges, double join, double 
 
 // Lines that go straight on into each other become one.
 void merge_straight(std::vector<Edge>& ring, double eps) {
-  std::vector<Edge> out;
-  for (const Edge& e : ring) {
-    if (!out.empty() && !e.arc && !out.back().arc) {
-      Edge& last = out.back();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const Edge& e = ring[i];
+    if (kept > 0 && !e.arc && !ring[kept - 1].arc) {
+      Edge& last = ring[kept - 1];
       const Point d1 = last.b - last.a, d2 = e.b - e.a;
       const double len = length(e.b - last.a);
       if (len > 0 && dot(d1, d2) > 0 &&
@@ -351,9 +351,9 @@ void merge_straight(std::vector<Edge>& ring, double eps) {
         continue;
       }
     }
-    out.push_back(e);
+    ring[kept++] = e;
   }
-  ring.swap(out);
+  ring.resize(kept);
 }
 
 }  // namespace
@@ -386,6 +386,7 @@ std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
   const PieceGrid g = grid_of(boxes);
   std::vector<int> stamp(pieces.size(), -1);
   std::vector<Edge> kept;
+  kept.reserve(candidates.size() + candidates.size() / 4);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     clip(candidates[i], pieces, boxes, g, stamp, static_cast<int>(i), eps, join, kept);
   }
@@ -400,10 +401,18 @@ std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (used[i] || (!closed && follows[i])) continue;
       Ring ring{{}, false};
+      std::size_t count = 0;
+      for (int j = static_cast<int>(i);
+           j >= 0 && !used[static_cast<std::size_t>(j)] && count <= kept.size();
+           j = next[static_cast<std::size_t>(j)]) {
+        ++count;
+        if (next[static_cast<std::size_t>(j)] == static_cast<int>(i)) break;
+      }
+      ring.edges.reserve(count);
       int j = static_cast<int>(i);
       for (; j >= 0 && !used[static_cast<std::size_t>(j)]; j = next[static_cast<std::size_t>(j)]) {
         used[static_cast<std::size_t>(j)] = 1;
-        ring.edges.push_back(kept[static_cast<std::size_t>(j)]);
+        ring.edges.push_back(std::move(kept[static_cast<std::size_t>(j)]));
       }
       ring.closed = j == static_cast<int>(i);
       merge_straight(ring.edges, eps);

@@ -93,7 +93,7 @@ struct Built {
 // boundary only where it is on the boundary of every hull that holds the
 // circle, so of each circle only those stretches are candidates.
 void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r1, double span,
-                 Point start_end, Point last_end, ChainStroke& out, Built& b) {
+                 Point start_end, Point last_end, bool outline, ChainStroke& out, Built& b) {
   const std::size_t segments = sp.w.size() - 1;
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
@@ -119,8 +119,17 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
   }
 
   const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
-  std::vector<std::vector<ArcPart>> arcs(circles.size());
-  std::vector<std::vector<int>> hulls_of(circles.size());
+  // Each circle is held by one hull or two: their stretches of it, and them.
+  struct Held {
+    ArcPart arc[2];
+    int hull[2] = {-1, -1};
+    int count = 0;
+    void add(const ArcPart& a, int h) {
+      arc[count] = a;
+      hull[count++] = h;
+    }
+  };
+  std::vector<Held> held(outline ? circles.size() : 0);
   Point first_l{}, first_r{}, last_l{}, last_r{};
   int first_quad = -1, last_quad = -1;
   for (std::size_t i = 0; i < segments; ++i) {
@@ -133,17 +142,17 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     const int quad = static_cast<int>(b.pieces.size());
     b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
     const int da = disc_of[i], db = disc_of[circle_at_end(i)];
-    b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
-    b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
+    if (outline) {
+      b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
+      b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
+      held[i].add({theta + phi, kTwoPi - 2 * phi, la, ra}, quad);
+      held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
+    }
     out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
     if (circle_at_end(i) != last_circle || closed) {
       const Circle& c = circles[circle_at_end(i)];
       out.solids.push_back({Solid::arc, {}, c, 0, kTwoPi});
     }
-    arcs[i].push_back({theta + phi, kTwoPi - 2 * phi, la, ra});
-    arcs[circle_at_end(i)].push_back({theta - phi, 2 * phi, rb, lb});
-    hulls_of[i].push_back(quad);
-    hulls_of[circle_at_end(i)].push_back(quad);
     if (i == 0) {
       first_l = la;
       first_r = ra;
@@ -160,21 +169,14 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
   }
   if (closed && r0 != r1) out.solids.push_back({Solid::arc, {}, circles[0], 0, kTwoPi});
 
-  for (std::size_t k = 0; k < circles.size(); ++k) {
-    if (disc_of[k] < 0 || arcs[k].empty()) continue;
-    std::vector<ArcPart> parts{arcs[k][0]};
-    for (std::size_t h = 1; h < arcs[k].size(); ++h) {
-      std::vector<ArcPart> next;
-      for (const ArcPart& p : parts) {
-        for (const ArcPart& q : common(p, arcs[k][h])) next.push_back(q);
-      }
-      parts.swap(next);
-    }
-    const std::vector<int>& hulls = hulls_of[k];
-    const int second = hulls.size() > 1 ? hulls[1] : -1;
+  for (std::size_t k = 0; k < held.size(); ++k) {
+    const Held& h = held[k];
+    if (disc_of[k] < 0 || h.count == 0) continue;
+    const std::vector<ArcPart> parts =
+        h.count == 1 ? std::vector<ArcPart>{h.arc[0]} : common(h.arc[0], h.arc[1]);
     for (const ArcPart& p : parts) {
       b.candidates.push_back(arc_edge({circles[k].x, circles[k].y}, circles[k].r, p.start, p.sweep,
-                                      p.a, p.b, disc_of[k], {disc_of[k], hulls[0], second}));
+                                      p.a, p.b, disc_of[k], {disc_of[k], h.hull[0], h.hull[1]}));
     }
   }
 
@@ -193,11 +195,15 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
   }
 }
 
-void add_polygon(Built& b, ChainStroke& out, std::initializer_list<Point> corners) {
+// A polygon piece, its solid and, when an outline is wanted, its sides as
+// candidates. A join flush with the quadrilaterals it joins has its two
+// sides from the vertex on their ends, facing them: never on the boundary.
+void add_polygon(Built& b, ChainStroke& out, bool outline, bool join,
+                 std::initializer_list<Point> corners) {
   const int at = static_cast<int>(b.pieces.size());
   b.pieces.push_back(polygon_piece(corners));
   const Piece& p = b.pieces.back();
-  for (int j = 0; j < p.n; ++j) {
+  for (int j = join ? 1 : 0; outline && j < (join ? p.n - 1 : p.n); ++j) {
     b.candidates.push_back(line_edge(p.corners[static_cast<std::size_t>(j)],
                                      p.corners[static_cast<std::size_t>((j + 1) % p.n)], at,
                                      {at, -1, -1}));
@@ -219,7 +225,8 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 
 // Square ends: a quadrilateral along each segment, cut square at both ends,
 // and at each vertex a miter or bevel on the outer side.
-void build_square(const Spine& sp, bool closed, double r0, double r1, ChainStroke& out, Built& b) {
+void build_square(const Spine& sp, bool closed, double r0, double r1, bool outline,
+                  ChainStroke& out, Built& b) {
   const std::size_t segments = sp.w.size() - 1;
   std::vector<Point> left0(segments), right0(segments), left1(segments), right1(segments),
       normal(segments);
@@ -235,7 +242,8 @@ void build_square(const Spine& sp, bool closed, double r0, double r1, ChainStrok
     left1[i] = sp.w[i + 1] + sp.rho[i + 1] * normal[i];
     right1[i] = sp.w[i + 1] - sp.rho[i + 1] * normal[i];
   }
-  const auto join = [&](std::size_t before, std::size_t after, Point v, double r) {
+  // `flush`: the radius is that of both quadrilaterals' ends.
+  const auto join = [&](std::size_t before, std::size_t after, Point v, double r, bool flush) {
     const Point u0{normal[before].y, -normal[before].x}, u1{normal[after].y, -normal[after].x};
     const double turning = cross(u0, u1);
     if (turning == 0) return;
@@ -246,25 +254,21 @@ void build_square(const Spine& sp, bool closed, double r0, double r1, ChainStrok
     const Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
     Point m;
     const bool miter = miter_point(a, da, c, dc, v, r, m);
-    if (side < 0) {
-      if (miter)
-        add_polygon(b, out, {v, a, m, c});
-      else
-        add_polygon(b, out, {v, a, c});
+    // Counter-clockwise from the vertex.
+    const Point first = side < 0 ? a : c, last = side < 0 ? c : a;
+    if (miter) {
+      add_polygon(b, out, outline, flush, {v, first, m, last});
     } else {
-      if (miter)
-        add_polygon(b, out, {v, c, m, a});
-      else
-        add_polygon(b, out, {v, c, a});
+      add_polygon(b, out, outline, flush, {v, first, last});
     }
   };
   for (std::size_t i = 0; i < segments; ++i) {
-    add_polygon(b, out, {right0[i], right1[i], left1[i], left0[i]});
+    add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
-    if (i + 1 < segments) join(i, i + 1, sp.w[i + 1], sp.rho[i + 1]);
+    if (i + 1 < segments) join(i, i + 1, sp.w[i + 1], sp.rho[i + 1], true);
   }
-  if (closed) join(segments - 1, 0, sp.w[0], std::max(r0, r1));
+  if (closed) join(segments - 1, 0, sp.w[0], std::max(r0, r1), r0 == r1);
 }
 
 bool all_finite(const Built& b, const ChainStroke& out) {
@@ -298,7 +302,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   }
   Built b;
   if (mode == 1) {
-    build_square(whole_chain(v, s, r0, r1), chain.closed, r0, r1, out, b);
+    build_square(whole_chain(v, s, r0, r1), chain.closed, r0, r1, outline, out, b);
   } else {
     // Any shape past the pointed one is measured as a round one, as for a
     // single stroke, and drawn as none.
@@ -306,7 +310,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     if (out.too_close || mode > 3) return out;
     const Spine sp = chain.closed ? whole_chain(v, s, r0, r1) : inside_tips(v, s, r0, r1);
     const double span = chain.closed ? out.length : out.length - r0 - r1;
-    build_round(sp, chain.closed, mode == 3, r0, r1, span, v.front(), v.back(), out, b);
+    build_round(sp, chain.closed, mode == 3, r0, r1, span, v.front(), v.back(), outline, out, b);
   }
   if (!all_finite(b, out)) {
     out.circles.clear();
