@@ -336,24 +336,41 @@ std::vector<int> successors(const std::vector<Edge>& edges, double join, double 
   return next;
 }
 
-// Lines that go straight on into each other become one.
-void merge_straight(std::vector<Edge>& ring, double eps) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) {
-    const Edge& e = ring[i];
-    if (kept > 0 && !e.arc && !ring[kept - 1].arc) {
-      Edge& last = ring[kept - 1];
-      const Point d1 = last.b - last.a, d2 = e.b - e.a;
-      const double len = length(e.b - last.a);
-      if (len > 0 && dot(d1, d2) > 0 &&
-          std::fabs(cross(e.b - last.a, last.b - last.a)) / len <= eps) {
-        last.b = e.b;
-        continue;
-      }
+// Whether `e` goes on from `last` as one edge: lines straight on, arcs on
+// the same circle; and if so, makes `last` reach as far.
+bool absorbed(Edge& last, const Edge& e, double eps) {
+  if (e.arc != last.arc) return false;
+  if (e.arc) {
+    if (e.c != last.c || e.r != last.r || last.sweep + e.sweep > 2 * PAI) return false;
+    last.sweep += e.sweep;
+  } else {
+    const Point d1 = last.b - last.a, d2 = e.b - e.a;
+    const double len = length(e.b - last.a);
+    if (!(len > 0 && dot(d1, d2) > 0 &&
+          std::fabs(cross(e.b - last.a, last.b - last.a)) / len <= eps)) {
+      return false;
     }
-    ring[kept++] = e;
   }
-  ring.resize(kept);
+  last.b = e.b;
+  return true;
+}
+
+// Edges that go on into each other become one, round the ring's seam too.
+void merge_continuing(Ring& ring, double eps) {
+  std::vector<Edge>& edges = ring.edges;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (kept > 0 && absorbed(edges[kept - 1], edges[i], eps)) continue;
+    edges[kept++] = edges[i];
+  }
+  edges.resize(kept);
+  if (ring.closed && edges.size() > 1) {
+    Edge last = edges.back();
+    if (absorbed(last, edges.front(), eps)) {
+      edges.front() = last;
+      edges.pop_back();
+    }
+  }
 }
 
 }  // namespace
@@ -415,7 +432,7 @@ std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
         ring.edges.push_back(std::move(kept[static_cast<std::size_t>(j)]));
       }
       ring.closed = j == static_cast<int>(i);
-      merge_straight(ring.edges, eps);
+      merge_continuing(ring, eps);
       rings.push_back(std::move(ring));
     }
   }

@@ -1,0 +1,116 @@
+#include "stroke/area_union.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "stroke/outline.h"
+
+namespace penstroke {
+
+namespace {
+
+// Every side of each polygon, as the candidates of its boundary.
+std::vector<Edge> sides_of(const std::vector<Piece>& pieces) {
+  std::vector<Edge> edges;
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+    const Piece& p = pieces[static_cast<std::size_t>(i)];
+    for (int j = 0; j < p.n; ++j) {
+      edges.push_back(line_edge(p.corners[static_cast<std::size_t>(j)],
+                                p.corners[static_cast<std::size_t>((j + 1) % p.n)], i,
+                                {i, -1, -1}));
+    }
+  }
+  return edges;
+}
+
+Edge whole_circle(const Piece& disc, int owner) {
+  const Point start = offset(disc.c, 0, disc.r);
+  return arc_edge(disc.c, disc.r, 0, 2 * PAI, start, start, owner, {owner, -1, -1});
+}
+
+// The area a ring encloses (positive counter-clockwise), arcs included as
+// their segments beyond the chord.
+double area_of(const Ring& ring) {
+  double a = 0;
+  for (const Edge& e : ring.edges) {
+    a += cross(e.a, e.b) / 2;
+    if (e.arc) a += e.r * e.r * (e.sweep - std::sin(e.sweep)) / 2;
+  }
+  return a;
+}
+
+TEST(AreaUnion, TwoOverlappingSquaresAreOneRing) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  polygon_piece({{5, 5}, {15, 5}, {15, 15}, {5, 15}})};
+  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 15);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_TRUE(rings[0].closed);
+  EXPECT_EQ(rings[0].edges.size(), 8u);
+  EXPECT_NEAR(area_of(rings[0]), 175, 1e-9);
+}
+
+// Squares side by side: the side they share is inside, however the two
+// computed it; a square in a square adds nothing.
+TEST(AreaUnion, SharedSidesAndCoveredPiecesLeaveNoEdges) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  polygon_piece({{10, 0}, {20, 0}, {20, 10}, {10, 10}}),
+                                  polygon_piece({{2, 2}, {4, 2}, {4, 4}, {2, 4}}),
+                                  polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
+  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 20);
+  ASSERT_EQ(rings.size(), 1u);
+  // The bottom and top sides of the two halves go straight on into each other.
+  EXPECT_EQ(rings[0].edges.size(), 4u);
+  EXPECT_NEAR(area_of(rings[0]), 200, 1e-9);
+}
+
+TEST(AreaUnion, ARingOfSquaresHasAHole) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {30, 0}, {30, 10}, {0, 10}}),
+                                  polygon_piece({{20, 0}, {30, 0}, {30, 30}, {20, 30}}),
+                                  polygon_piece({{0, 20}, {30, 20}, {30, 30}, {0, 30}}),
+                                  polygon_piece({{0, 0}, {10, 0}, {10, 30}, {0, 30}})};
+  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 30);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_NEAR(area_of(rings[0]) + area_of(rings[1]), 900 - 100, 1e-9);
+}
+
+// Two discs: each keeps the arc outside the other, meeting where the
+// circles cross; an arc's ends are exact points of its circle.
+TEST(AreaUnion, TwoDiscsMeetWhereTheirCirclesCross) {
+  const std::vector<Piece> pieces{disc_piece({0, 0}, 5), disc_piece({6, 0}, 5)};
+  const std::vector<Ring> rings =
+      union_boundary(pieces, {whole_circle(pieces[0], 0), whole_circle(pieces[1], 1)}, 11);
+  ASSERT_EQ(rings.size(), 1u);
+  ASSERT_EQ(rings[0].edges.size(), 2u);
+  for (const Edge& e : rings[0].edges) {
+    EXPECT_TRUE(e.arc);
+    EXPECT_NEAR(e.a.x, 3, 1e-12);
+    EXPECT_NEAR(std::fabs(e.a.y), 4, 1e-12);
+  }
+  const double lens = 2 * (25 * std::acos(0.6) - 3 * 4);  // the overlap of the two discs
+  EXPECT_NEAR(area_of(rings[0]), 2 * PAI * 25 - lens, 1e-9);
+  // The same circle twice is drawn once.
+  const std::vector<Piece> twice{disc_piece({0, 0}, 5), disc_piece({0, 0}, 5)};
+  const std::vector<Ring> once =
+      union_boundary(twice, {whole_circle(twice[0], 0), whole_circle(twice[1], 1)}, 5);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_EQ(once[0].edges.size(), 1u);
+}
+
+// A square with a disc on its corner: the lines stop where they enter the
+// disc, the arc runs outside the square.
+TEST(AreaUnion, LinesAndArcsMeet) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  disc_piece({10, 10}, 2)};
+  std::vector<Edge> edges = sides_of(pieces);
+  edges.push_back(whole_circle(pieces[1], 1));
+  const std::vector<Ring> rings = union_boundary(pieces, edges, 12);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_TRUE(rings[0].closed);
+  EXPECT_EQ(rings[0].edges.size(), 5u);
+  EXPECT_NEAR(area_of(rings[0]), 100 + 0.75 * PAI * 4, 1e-9);
+}
+
+}  // namespace
+
+}  // namespace penstroke
