@@ -99,6 +99,20 @@ SQUARE_EXTRA = {"chain too short for its tips": [([(0, 0), (3, 0), (3, 3)], Fals
 
 # ---- the ideal stroke, from the chains ----
 
+def union(parts):
+    """The union of `parts`. GEOS's overlay now and then drops a piece of
+    near-degenerate input (thin slivers meeting at shared corners): each
+    piece grows by a ten-millionth first, far below the tolerance, and a
+    piece still lost is added on its own."""
+    grown = [p.buffer(1e-7, 2) for p in parts]
+    whole = unary_union(grown)
+    if any(p.difference(whole).area > 1e-9 for p in grown):
+        whole = Polygon()
+        for p in grown:
+            whole = whole.union(p)
+    return whole
+
+
 def buffered(c, r):
     return Point(c).buffer(r, RESOLUTION)
 
@@ -140,24 +154,48 @@ def touch_points(c0, c1, r0, r1):
             for k in (1, -1)]
 
 
+def side(a, b, p):
+    """Which side of the line from a to b p is on: > 0 left, < 0 right."""
+    return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+
+
+def points_back(tip, c0, c1, r0, r1, end):
+    """Whether a pointed tip can be drawn: the chain's end lies beyond the
+    chord between the tip circle's tangent points, seen from the next
+    circle's, and between the two tangents; else the tip is round."""
+    (l0, r0_), (l1, r1_) = touch_points(c0, c1, r0, r1), touch_points(c1, c0, r1, r0)[::-1]
+    across = ((l1[0] + r1_[0]) / 2, (l1[1] + r1_[1]) / 2)  # the middle of the other chord
+    beyond = side(l0, r0_, end) * side(l0, r0_, across) < 0
+    between = all(side(a, b, end) * side(a, b, tip) >= 0 for a, b in ((l0, l1), (r0_, r1_)))
+    return beyond and between
+
+
 def ideal_round(points, closed, pointed):
+    """The union of the hulls of consecutive vertex discs. Pointed tips: the
+    tip circle is no part of the area; its segment is the quadrilateral
+    between the tangent points, with a triangle on to the chain's end."""
     w, rho = spine(points, closed, 2)
     pieces = []
     last = len(w) - 1
+    ends_pointed = [pointed and not closed and points_back(w[0], w[0], w[1], rho[0], rho[1], points[0]),
+                    pointed and not closed and points_back(w[last], w[last], w[last - 1], rho[last],
+                                                           rho[last - 1], points[-1])]
     for i in range(last):
-        ends = []
-        for k, j in ((i, i + 1), (i + 1, i)):
-            tip = pointed and not closed and k in (0, last)
+        tips = [(k == 0 and ends_pointed[0]) or (k == last and ends_pointed[1]) for k in (i, i + 1)]
+        if not any(tips):
+            pieces.append(union([buffered(w[i], rho[i]), buffered(w[i + 1], rho[i + 1])]).convex_hull)
+            continue
+        touch = touch_points(w[i], w[i + 1], rho[i], rho[i + 1]) + \
+            touch_points(w[i + 1], w[i], rho[i + 1], rho[i])
+        pieces.append(MultiPoint(touch).convex_hull)
+        for k, tip, ends in ((i, tips[0], touch[:2]), (i + 1, tips[1], touch[2:])):
             if tip:
-                touch = touch_points(w[k], w[j], rho[k], rho[j])
-                ends.append(MultiPoint(touch))
-                pieces.append(Polygon([points[0] if k == 0 else points[-1]] + touch))
+                pieces.append(Polygon([points[0] if k == 0 else points[-1]] + ends))
             else:
-                ends.append(buffered(w[k], rho[k]))
-        pieces.append(unary_union(ends).convex_hull)
+                pieces.append(buffered(w[k], rho[k]))
     if closed:
         pieces.append(buffered(points[0], max(R0, R1)))
-    return unary_union(pieces)
+    return union(pieces)
 
 
 def ideal_square(points, closed):
@@ -194,7 +232,7 @@ def ideal_square(points, closed):
             if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
                 corner = [v, a, m, c]
         pieces.append(Polygon(corner).buffer(0))
-    return unary_union(pieces)
+    return union(pieces)
 
 
 def ideal(points, closed, shape):
@@ -311,7 +349,7 @@ def solid_area(records):
             assert flat == 1, rec
             points = densified_arc(cx, cy, r, start + tilt, start + tilt + sweep)
             parts.append(Polygon(points) if sweep < 2 * math.pi - 1e-12 else buffered((cx, cy), r))
-    return unary_union(parts)
+    return union(parts)
 
 
 def closed_up(area):

@@ -23,6 +23,11 @@ constexpr double kJoin = 1e-9;
 // nearest start within this: rounding at a crossing of lines at a tiny angle.
 constexpr double kJoinFar = 1e-6;
 
+// A circle that meets a line or another circle over less than this angle
+// (radians) only touches it: where they touch by construction, rounding
+// errors of 1e-16 open by their square root into crossings 1e-8 apart.
+constexpr double kTouchAngle = 1e-6;
+
 constexpr double kTwoPi = 2 * PAI;
 
 struct Box {
@@ -111,7 +116,7 @@ Span segment_in_disc(const Edge& e, const Piece& p, double eps) {
   const double disc = b * b - a * c;
   if (!(disc > 0) || a == 0) return {0, 0};
   const double sq = std::sqrt(disc);
-  if (2 * sq / std::sqrt(a) <= eps) return {0, 0};
+  if (2 * sq / std::sqrt(a) <= std::max(eps, 2 * kTouchAngle * p.r)) return {0, 0};
   return {std::max(0.0, (-b - sq) / a), std::min(1.0, (-b + sq) / a)};
 }
 
@@ -123,7 +128,12 @@ Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa >= 1) return {};
   if (kappa <= -1) return {{0, kTwoPi}};
   const double h = std::acos(kappa);
-  if (2 * r * std::sin(h) <= eps) return kappa > 0 ? Spans{} : Spans{{0, kTwoPi}};
+  if (2 * r * std::sin(h) <= eps || h <= kTouchAngle) {
+    if (kappa > 0) return {};
+  }
+  if (2 * r * std::sin(h) <= eps || PAI - h <= kTouchAngle) {
+    if (kappa <= 0) return {{0, kTwoPi}};
+  }
   const double from = turn(beta - h - start), to = from + 2 * h;
   if (to <= kTwoPi) return {{from, to}};
   return {{0, to - kTwoPi}, {from, kTwoPi}};

@@ -106,9 +106,35 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     circles.push_back({sp.w[0].x, sp.w[0].y, r1});
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
+  const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
+  // The outer tangents of a segment touch its circles at these points.
+  struct Touch {
+    double theta;
+    Point la, ra, lb, rb;
+  };
+  const auto touch = [&](std::size_t i) {
+    const Circle& ca = circles[i];
+    const Circle& cb = circles[circle_at_end(i)];
+    const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
+    const double theta = direction(pb - pa);
+    return Touch{theta, offset(pa, theta + phi, ca.r), offset(pa, theta - phi, ca.r),
+                 offset(pb, theta + phi, cb.r), offset(pb, theta - phi, cb.r)};
+  };
+  // A pointed tip runs from the tangent points back to the chain's end
+  // while that end lies behind the chord between them and within the
+  // tangents: a chain that doubles back or turns off within its tip leaves
+  // no point to draw to, and ends round instead.
+  const auto points_back = [](const Touch& t, Point end, bool first) {
+    const Point from = first ? t.la : t.rb, to = first ? t.ra : t.lb;
+    return cross(to - from, end - from) < 0 && cross(t.rb - t.ra, end - t.ra) >= 0 &&
+           cross(t.la - t.lb, end - t.lb) >= 0;
+  };
+  const bool tip_pointed[2] = {
+      pointed && !closed && points_back(touch(0), start_end, true),
+      pointed && !closed && points_back(touch(segments - 1), last_end, false)};
   // Pointed tips: the tip circles are not part of the area.
   const auto in_area = [&](std::size_t k) {
-    return !pointed || closed || (k != 0 && k != segments);
+    return !(k == 0 && tip_pointed[0]) && !(k == segments && !closed && tip_pointed[1]);
   };
 
   std::vector<int> disc_of(circles.size(), -1);
@@ -118,7 +144,6 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     b.pieces.push_back(disc_piece({circles[k].x, circles[k].y}, circles[k].r));
   }
 
-  const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
   // Each circle is held by one hull or two: their stretches of it, and them.
   struct Held {
     ArcPart arc[2];
@@ -135,18 +160,22 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
   for (std::size_t i = 0; i < segments; ++i) {
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
-    const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
-    const double theta = direction(pb - pa);
-    const Point la = offset(pa, theta + phi, ca.r), ra = offset(pa, theta - phi, ca.r);
-    const Point lb = offset(pb, theta + phi, cb.r), rb = offset(pb, theta - phi, cb.r);
+    const Touch t = touch(i);
+    const double theta = t.theta;
+    const Point la = t.la, ra = t.ra, lb = t.lb, rb = t.rb;
+    const bool pointed_here = (i == 0 && tip_pointed[0]) || (i + 1 == segments && tip_pointed[1]);
     const int quad = static_cast<int>(b.pieces.size());
     b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
     const int da = disc_of[i], db = disc_of[circle_at_end(i)];
     if (outline) {
       b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
       b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
-      held[i].add({theta + phi, kTwoPi - 2 * phi, la, ra}, quad);
-      held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
+      // A pointed tip's segment is no hull: the tip circle's back is not
+      // in the area, so the circle after it may show behind its chord.
+      if (!pointed_here) {
+        held[i].add({theta + phi, kTwoPi - 2 * phi, la, ra}, quad);
+        held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
+      }
     }
     out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
     if (circle_at_end(i) != last_circle || closed) {
@@ -157,41 +186,62 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
       first_l = la;
       first_r = ra;
       first_quad = quad;
-      if (!closed && !pointed)
+      if (!closed && !tip_pointed[0])
         out.solids.insert(out.solids.begin(), {Solid::arc, {}, ca, theta + phi, theta - phi});
     }
     if (i + 1 == segments) {
       last_l = lb;
       last_r = rb;
       last_quad = quad;
-      if (!closed && !pointed) out.solids.push_back({Solid::arc, {}, cb, theta - phi, theta + phi});
+      if (!closed && !tip_pointed[1])
+        out.solids.push_back({Solid::arc, {}, cb, theta - phi, theta + phi});
     }
   }
   if (closed && r0 != r1) out.solids.push_back({Solid::arc, {}, circles[0], 0, kTwoPi});
 
   for (std::size_t k = 0; k < held.size(); ++k) {
     const Held& h = held[k];
-    if (disc_of[k] < 0 || h.count == 0) continue;
-    const std::vector<ArcPart> parts =
-        h.count == 1 ? std::vector<ArcPart>{h.arc[0]} : common(h.arc[0], h.arc[1]);
+    if (disc_of[k] < 0) continue;
+    // Held by no hull (beside pointed tips): the whole circle.
+    const Point east = offset({circles[k].x, circles[k].y}, 0, circles[k].r);
+    const std::vector<ArcPart> parts = h.count == 0 ? std::vector<ArcPart>{{0, kTwoPi, east, east}}
+                                       : h.count == 1 ? std::vector<ArcPart>{h.arc[0]}
+                                                      : common(h.arc[0], h.arc[1]);
     for (const ArcPart& p : parts) {
       b.candidates.push_back(arc_edge({circles[k].x, circles[k].y}, circles[k].r, p.start, p.sweep,
                                       p.a, p.b, disc_of[k], {disc_of[k], h.hull[0], h.hull[1]}));
     }
   }
 
-  if (pointed && !closed) {
-    const int t0 = static_cast<int>(b.pieces.size());
-    b.pieces.push_back(polygon_piece({start_end, first_r, first_l}));
-    b.candidates.push_back(line_edge(start_end, first_r, t0, {t0, first_quad, -1}));
-    b.candidates.push_back(line_edge(first_l, start_end, t0, {t0, first_quad, -1}));
-    const int t1 = t0 + 1;
-    b.pieces.push_back(polygon_piece({last_r, last_end, last_l}));
-    b.candidates.push_back(line_edge(last_r, last_end, t1, {t1, last_quad, -1}));
-    b.candidates.push_back(line_edge(last_end, last_l, t1, {t1, last_quad, -1}));
-    out.solids.insert(out.solids.begin(),
-                      {Solid::triangle, {first_l, first_r, start_end}, {}, 0, 0});
-    out.solids.push_back({Solid::triangle, {last_l, last_r, last_end}, {}, 0, 0});
+  {
+    // The triangle from a tip's tangent points to the chain's end. Its
+    // third side, the chord, lies on the quadrilateral's end: facing it,
+    // and both inside, unless the chain doubles back within its tip.
+    const auto tip = [&](Point from, Point end, Point to, int quad, bool first) {
+      const int at = static_cast<int>(b.pieces.size());
+      // A chain that doubles back within its tip may put its end ahead of
+      // the chord: the triangle then turns the other way.
+      const bool ahead = cross(end - from, to - end) < 0;
+      const Point p = ahead ? to : from, q = ahead ? from : to;
+      b.pieces.push_back(polygon_piece({p, end, q}));
+      if (outline) {
+        b.candidates.push_back(line_edge(p, end, at, {at, quad, -1}));
+        b.candidates.push_back(line_edge(end, q, at, {at, quad, -1}));
+        b.candidates.push_back(line_edge(q, p, at, {at, -1, -1}));
+        // The quadrilateral's end, counter-clockwise round it.
+        b.candidates.push_back(first ? line_edge(to, from, quad, {quad, -1, -1})
+                                     : line_edge(from, to, quad, {quad, -1, -1}));
+      }
+    };
+    if (tip_pointed[0]) {
+      tip(first_r, start_end, first_l, first_quad, true);
+      out.solids.insert(out.solids.begin(),
+                        {Solid::triangle, {first_l, first_r, start_end}, {}, 0, 0});
+    }
+    if (tip_pointed[1]) {
+      tip(last_r, last_end, last_l, last_quad, false);
+      out.solids.push_back({Solid::triangle, {last_l, last_r, last_end}, {}, 0, 0});
+    }
   }
 }
 
