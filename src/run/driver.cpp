@@ -142,10 +142,19 @@ void report(Failure failure) {
   }
 }
 
+// "--help", and the switches Windows users type for it: "/?", "-?", "/h"
+// and "-h", the letter in either case. Nothing longer: "-h5" stays an
+// unknown option, as it always was.
+bool asks_for_help(const char* arg) {
+  if (std::strcmp(arg, "--help") == 0) return true;
+  const bool marked = arg[0] == '-' || arg[0] == '/';
+  return marked && (arg[1] == '?' || arg[1] == 'h' || arg[1] == 'H') && arg[2] == '\0';
+}
+
 // People try these first; they must never touch the exchange file.
 bool answered_help_or_version(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (asks_for_help(argv[i])) {
       std::fputs(kUsage, stdout);
       return true;
     }
