@@ -8,6 +8,7 @@
 #include "exchange/scan.h"
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
+#include "run/console.h"
 #include "run/lifecycle.h"
 #include "run/settings.h"
 
@@ -142,6 +143,20 @@ void report(Failure failure) {
   }
 }
 
+// Double-clicked in Explorer, the program gets a window of its own that
+// closes with the run: the message would flash by unread, and the user
+// would not learn that the CAD program is what starts it.
+void hold_the_window() {
+  put_in_console_code_page(
+      "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n"
+      "penstroke は CAD がバッチファイルから起動します。Enter キーで閉じます。\n",
+      stderr);
+  int c;
+  do {
+    c = std::getchar();
+  } while (c != EOF && c != '\n');
+}
+
 // "--help", and the switches Windows users type for it: "/?", "-?", "/h"
 // and "-h", the letter in either case. Nothing longer: "-h5" stays an
 // unknown option, as it always was.
@@ -178,6 +193,7 @@ int penstroke_main(int argc, const char* const* argv) {
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
   const RunEnd end = run_on_files(rs, trace);
   report(end.failure);
+  if (end.failure == Failure::open_exchange && has_console_of_its_own()) hold_the_window();
   return end.status;
 }
 
