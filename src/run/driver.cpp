@@ -9,6 +9,7 @@
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "run/lifecycle.h"
+#include "run/platform.h"
 #include "run/settings.h"
 
 namespace penstroke {
@@ -73,25 +74,32 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
 
 // The overflow record alone, in a work file of its own: whatever the scan
 // wrote so far is thrown away.
-RunEnd refuse_overflow(WorkFile& wf) {
-  discard_work_file(wf);
-  if (!create_work_file(wf)) return {1, Failure::none};
+RunEnd refuse_overflow(const Platform& p, WorkFile& wf) {
+  discard_work_file(p, wf);
+  if (!create_work_file(p, wf)) return {1, Failure::none};
   write_overflow_record(wf.fpw);
   const bool written = close_work_file(wf);
-  publish_work_file(wf, kWorkFile);
+  if (!publish_work_file(p, wf, kWorkFile)) discard_work_file(p, wf);
   return {1, written ? Failure::none : Failure::write_work};
+}
+
+// Puts the closed work file under `name`; removes it when it cannot.
+bool put_in_place(const Platform& p, WorkFile& wf, const char* name) {
+  if (publish_work_file(p, wf, name)) return true;
+  discard_work_file(p, wf);
+  return false;
 }
 
 // The files of a run, in their order: the exchange file is opened, the work
 // file created and written, and at trace level 0 put in the exchange file's
 // place. Both files are closed here and nowhere else. A failed run leaves
 // its work file only where the user is told to look for it.
-RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
-  RenameJWCjwc();
-  std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
+RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace) {
+  RenameJWCjwc(p);
+  std::FILE* fp = p.open_regular(kExchangeFile);  // the exchange file, read
   if (!fp) return {-1, Failure::open_exchange};
   WorkFile wf;  // the work file, written
-  if (!create_work_file(wf)) {
+  if (!create_work_file(p, wf)) {
     std::fclose(fp);
     return {-1, Failure::open_work};
   }
@@ -99,20 +107,20 @@ RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
   std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
   const Written written = write_result(fp, wf.fpw, rs, trace);
   std::fclose(fp);
-  if (written == Written::overflow) return refuse_overflow(wf);
+  if (written == Written::overflow) return refuse_overflow(p, wf);
   if (written == Written::read_error) {
-    discard_work_file(wf);
+    discard_work_file(p, wf);
     return {1, Failure::read_exchange};
   }
   if (!close_work_file(wf)) {
-    publish_work_file(wf, kWorkFile);
+    put_in_place(p, wf, kWorkFile);
     return {1, Failure::write_work};
   }
   // Any trace level keeps the host's input and shows the result beside it.
   if (trace.level != 0) {
-    return publish_work_file(wf, kWorkFile) ? RunEnd{0, Failure::none} : RunEnd{-1, Failure::keep};
+    return put_in_place(p, wf, kWorkFile) ? RunEnd{0, Failure::none} : RunEnd{-1, Failure::keep};
   }
-  if (!publish_work_file(wf, kExchangeFile)) return {-1, Failure::replace};
+  if (!put_in_place(p, wf, kExchangeFile)) return {-1, Failure::replace};
   return {0, Failure::none};
 }
 
@@ -167,7 +175,7 @@ int penstroke_main(int argc, const char* const* argv) {
   }
   const Trace trace{rs.isTest, stdout};
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
-  const RunEnd end = run_on_files(rs, trace);
+  const RunEnd end = run_on_files(native_platform(), rs, trace);
   report(end.failure);
   return end.status;
 }
