@@ -190,6 +190,28 @@ TEST(BadInput, NumbersAtTheEdges) {
        result("lc5\n" + bare),
        0},
       {"INF and infinity", "lc5\nhp1 INF 0\nhp2 0 -infinity\n", {"-m1"}, result("lc5\n" + bare), 0},
+      // Records of 320 characters, which the host would read in pieces.
+      {"points at -1e308 and 1e308 draw no outline",
+       fixture("huge_points.txt"),
+       {"-l3"},
+       result("lc5\n" + bare),
+       0},
+      {"a point past 1e15 draws no round stroke",
+       "lc5\nhp1 0 0\nhp2 0 1000000000000001\n",
+       {"-m2", "-l3"},
+       result("lc5\n" + bare),
+       0},
+      // Not too close either: the points are not what is wrong.
+      {"negative radii draw no round stroke",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
+       {"-m2", "-s-40", "-e-40", "-l3"},
+       result("lc5\n" + bare),
+       0},
+      {"a negative radius draws no pointed stroke",
+       "lc5\nhp1 0 0\nhp2 100 0\n",
+       {"-m3", "-s40", "-e-1", "-l3"},
+       result("lc5\n" + bare),
+       0},
       {"a free text size of inf is copied but not restored",
        "cn0 inf 3 0.5 2\n",
        {"-m0"},
@@ -286,11 +308,6 @@ TEST(BadInput, OutlinesAtTheEndsOfTheRangesStayFinite) {
     std::vector<double> corners;  // 01, 02, 12, 11 as the square's lines run
     double tolerance;
   } cases[] = {
-      {"points at -1e308 and 1e308",
-       fixture("huge_points.txt"),
-       {},
-       {-1e308, 4, -1e308, -4, 1e308, -1, 1e308, 1},
-       0},
       // The negative end radius puts the corners at P2 on the other sides.
       {"radii at the int limits",
        "hp1 0 0\nhp2 10 0\n",

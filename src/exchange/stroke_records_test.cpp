@@ -246,20 +246,41 @@ TEST(RoundRecords, ArcsAndTangentsCloseTheOutline) {
   }
 }
 
-TEST(RoundRecords, PointsAtTheEndsOfTheDoubleRangePrintAsNumbers) {
+// A stroke whose numbers would not fit a record the host can read back,
+// or whose tips are turned inside out by a negative radius, draws nothing,
+// and its points are not too close either. Every record of one that is
+// drawn fits one read of 254 characters, CR LF included.
+TEST(OutlineRecords, OnlyOutlinesWithinRangeAndWithTipsAreDrawn) {
+  const double limit = kMaxDrawnMagnitude;
+  const double past = std::nextafter(limit, INFINITY);
   const double big = 1.7976931348623157e308;
-  for (int mode : {2, 3}) {
-    SCOPED_TRACE(mode);
-    const Section d = section(mode, 3, -big, -big, big, big, 4, 1);
-    ASSERT_FALSE(d.too_close);
-    EXPECT_EQ(d.records.find("nan"), std::string::npos);
-    EXPECT_EQ(d.records.find("inf"), std::string::npos);
-    std::vector<Arc> arcs;
-    std::vector<Segment> lines;
-    parse(d.records, arcs, lines);
-    ASSERT_FALSE(lines.empty());
-    for (const Segment& s : lines) {
-      for (double v : {s.x1, s.y1, s.x2, s.y2}) EXPECT_EQ(std::fabs(v), big);
+  const struct {
+    double x1, y1, x2, y2, r0, r1;
+    bool square, tipped;  // drawn in square ends, in round and pointed ends
+  } strokes[] = {
+      {-limit + 4, 0, limit - 4, 0, 4, 4, true, true},
+      {0, -limit + 1, 0, limit - 1, 1, 1, true, true},
+      {-limit, 0, 0, 0, 0, 0, true, true},
+      {-limit + 2, -limit + 2, limit - 2, limit - 2, 4, 4, false, true},  // square corners past it
+      {0, 0, past, 0, 4, 1, false, false},
+      {-big, -big, big, big, 4, 1, false, false},
+      {0, 0, 100, 0, -4, -1, true, false},
+      {0, 0, 100, 0, 4, -1, true, false},
+      {0, 0, 100, 0, -0.1, 1, true, false},
+      {0, 0, 5, 0, -4, 1, true, false},
+      {0, 0, 100, 0, 0, 0, true, true},
+  };
+  for (const auto& s : strokes) {
+    for (const int mode : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << s.x1 << " " << s.y1 << " "
+                                      << s.x2 << " " << s.y2 << " r " << s.r0 << " " << s.r1);
+      const Section d = section(mode, 3, s.x1, s.y1, s.x2, s.y2, s.r0, s.r1);
+      EXPECT_FALSE(d.too_close);
+      EXPECT_EQ(!d.records.empty(), mode == 1 ? s.square : s.tipped);
+      std::istringstream records(d.records);
+      for (std::string line; std::getline(records, line);) {
+        EXPECT_LE(line.size() + 2, 254u) << line;
+      }
     }
   }
 }
