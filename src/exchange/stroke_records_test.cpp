@@ -10,7 +10,7 @@
 #include "stroke/round.h"
 #include "stroke/square.h"
 #include "support/capture.h"
-#include "support/host_messages.h"
+#include "support/result_parts.h"
 #include "support/worked_examples.h"
 
 namespace penstroke {
@@ -36,12 +36,10 @@ Section section_of(int mode, int isLineOut, const std::vector<StrokeEnds>& strok
       write_stroke_section(f, Trace{level, trace_out}, style, strokes, r0, r1);
     });
   });
-  EXPECT_EQ(all.rfind("# \n", 0), 0u) << all;
-  const std::size_t second = all.rfind("# \n");
-  s.records = all.substr(3, second - 3);
-  const std::string after = all.substr(second + 3);
-  s.too_close = after == kTooCloseRecord;
-  EXPECT_TRUE(after.empty() || s.too_close) << after;
+  const ResultParts parts = split_result(all);
+  EXPECT_TRUE(parts.framed && parts.head.empty() && parts.restore.empty()) << all;
+  s.records = parts.strokes;
+  s.too_close = parts.too_close;
   return s;
 }
 
