@@ -263,6 +263,17 @@ std::vector<Row> strace_rows() {
                      message + kLeft,
                      kOut[level]}});
   }
+  // A write that fails part way through a larger result: the writes after
+  // it succeed, but the run still knows.
+  const std::string many = repeated(2000, "# a comment the host wants back\n");
+  rows.push_back({Failure::write_work,
+                  {fd_call_of("write", kOwn, "EIO")},
+                  {"the first of many writes to the work file",
+                   exchange_file(many),
+                   {"-m0"},
+                   {{"JWC_TEMP.TXT", many}, {"JWC_TEMP.$$$", kAnyBytes}},
+                   1,
+                   "Cannot write file: JWC_TEMP.$$$ \n"}});
   // The level-3 count reads the file once before the scan reads it again.
   rows.push_back({Failure::read_exchange,
                   {fd_call_of("read", kExchange, "EIO", 2, "# a")},

@@ -33,7 +33,7 @@ void expect_files(const Files& after, const Files& expected) {
     const auto found = after.find(name);
     if (found == after.end()) {
       ADD_FAILURE() << "no " << name << ", expected " << shown(bytes, "");
-    } else if (found->second != bytes) {
+    } else if (found->second != bytes && bytes != kAnyBytes) {
       ADD_FAILURE() << name << " holds " << shown(found->second, bytes) << "\nexpected "
                     << shown(bytes, found->second);
     }

@@ -17,6 +17,9 @@ using Files = std::map<std::string, std::string>;
 // in the files and messages a row expects.
 inline const std::string kOwnWorkFile = "JWC_TEMP.$$$-########";
 
+// Stands for bytes a row does not pin (what a failed write left, say).
+inline const std::string kAnyBytes = "(any bytes)";
+
 struct Case {
   std::string name;
   Files before;
