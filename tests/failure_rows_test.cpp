@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +15,7 @@
 
 #include "run/failures.h"
 #include "support/exchange_model.h"
+#include "support/exchange_promise.h"
 #include "support/host_messages.h"
 #include "support/program.h"
 #include "support/run_case.h"
@@ -31,12 +32,16 @@ const std::string kOpenWork = "Cannot open file: JWC_TEMP.$$$ \n";
 const std::string kLeft = "Cannot remove file: " + kOwnWorkFile + " \n";
 const std::string kOverLimit = repeated(50001, "#\n");
 
-// A failing call: the one whose line in strace's log matches `call` (a
-// regular expression), the `nth` such.
+// A failing call: the `nth` call `call` (openat, read, write, close,
+// rename, unlink) on `files` (the names it takes, or for read, write and
+// close the file of its descriptor; kOwnWorkFile for any own work file),
+// and with `bytes` only one whose data, as strace spells it, begins so.
 struct Fault {
   std::string call;
+  std::vector<std::string> files;
   std::string error;
   int nth = 1;
+  std::string bytes = "";
 };
 
 struct Row {
@@ -45,32 +50,73 @@ struct Row {
   Case run;
 };
 
-// A file name as the log shows it; kOwnWorkFile stands for any own work file.
-std::string named(const std::string& file) {
-  if (file == kOwnWorkFile) return R"(JWC_TEMP\.\$\$\$-[0-9a-f]{8})";
-  return std::regex_replace(file, std::regex(R"([.$])"), R"(\$&)");
-}
-
-// Opening `file`, by name.
 Fault open_of(const std::string& file, const std::string& error, int nth = 1) {
-  return {R"(^\d+ +openat\(AT_FDCWD<[^>]*>, ")" + named(file) + "\"", error, nth};
+  return {"openat", {file}, error, nth};
 }
 
-// `call` (read, write, close) on a descriptor of `file`; with `bytes`,
-// only one that reads or writes bytes beginning so, as the log spells them.
 Fault fd_call_of(const std::string& call, const std::string& file, const std::string& error,
                  int nth = 1, const std::string& bytes = "") {
-  return {R"(^\d+ +)" + call + R"(\(\d+<[^>]*/)" + named(file) + ">" +
-              (bytes.empty() ? "" : ", \"" + bytes),
-          error, nth};
+  return {call, {file}, error, nth, bytes};
 }
 
 Fault rename_of(const std::string& from, const std::string& to, const std::string& error) {
-  return {R"(^\d+ +rename\(")" + named(from) + "\", \"" + named(to) + "\"\\)", error};
+  return {"rename", {from, to}, error};
 }
 
 Fault unlink_of(const std::string& file, const std::string& error) {
-  return {R"(^\d+ +unlink\(")" + named(file) + "\"\\)", error};
+  return {"unlink", {file}, error};
+}
+
+// A line of strace's log, "[<pid>] <call>(<arguments>) = <result>", read as
+// far as a fault looks: the call, the names it takes and the start of its
+// data. With -y a descriptor is followed by its path: "3</dir/file>".
+struct Traced {
+  std::string call;
+  std::vector<std::string> files;
+  std::string data;  // the arguments after the names
+};
+
+// The quoted string at `at` (strace escapes no character of the run's names).
+std::string quoted(const std::string& line, std::size_t& at) {
+  const std::size_t end = line.find('"', at + 1);
+  std::string text = line.substr(at + 1, end - at - 1);
+  at = end + 1;
+  return text;
+}
+
+Traced traced(const std::string& line) {
+  Traced t;
+  const std::size_t open = line.find('(');
+  if (open == std::string::npos) return t;
+  // With -f each line starts with the process id.
+  const std::size_t begin = std::isdigit(static_cast<unsigned char>(line[0]))
+                                ? line.find_first_not_of(' ', line.find(' '))
+                                : 0;
+  t.call = line.substr(begin, open - begin);
+  std::size_t at = open + 1;
+  if (t.call == "openat") at = line.find(", ", at) + 2;  // past the directory
+  if (line[at] == '"') {
+    while (line[at] == '"') {
+      t.files.push_back(quoted(line, at));
+      if (line.compare(at, 2, ", ") == 0 && line[at + 2] == '"') at += 2;
+    }
+  } else if (line.find('<', at) < line.find(',', at)) {
+    const std::size_t end = line.find('>', at);
+    const std::string path = line.substr(line.find('<', at) + 1, end - line.find('<', at) - 1);
+    t.files.push_back(path.substr(path.rfind('/') + 1));
+    at = end + 1;
+  }
+  if (line.compare(at, 3, ", \"") == 0) t.data = line.substr(at + 3);
+  return t;
+}
+
+bool aimed_at(const Fault& fault, const Traced& t) {
+  if (t.call != fault.call || t.files.size() != fault.files.size()) return false;
+  for (std::size_t i = 0; i < t.files.size(); ++i) {
+    const bool own = fault.files[i] == kOwnWorkFile;
+    if (own ? !own_work_file(t.files[i]) : t.files[i] != fault.files[i]) return false;
+  }
+  return t.data.compare(0, fault.bytes.size(), fault.bytes) == 0;
 }
 
 // The run's arguments and what it prints when it gets through, at each trace
@@ -364,7 +410,7 @@ TEST(FailureRows, EveryRowOfTheTableIsShown) {
 }
 
 // The syscalls of a run that its faults are aimed at.
-const char* const kTraced = "trace=openat,open,read,write,close,rename,renameat,renameat2,unlink";
+const char* const kTraced = "trace=openat,read,write,close,rename,unlink";
 
 // The strace options that fail each of `faults`, given the call each one is.
 std::vector<std::string> injections(const std::vector<Fault>& faults,
@@ -391,19 +437,16 @@ std::pair<std::string, int> find_call(const Case& run, const Fault& fault,
   const std::vector<std::string> made = injections(faults, calls);
   command.insert(command.end(), made.begin(), made.end());
   run_program_under(dir.path, command, run.args);
-  std::map<std::string, int> count;
-  int matched = 0;
-  const std::regex aim(fault.call);
+  int calls_of_its_kind = 0, matched = 0;
   std::istringstream lines(read_file(log));
   for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string pid, call;
-    words >> pid >> call;
-    const std::string name = call.substr(0, call.find('('));
-    ++count[name];
-    if (std::regex_search(line, aim) && ++matched == fault.nth) return {name, count[name]};
+    const Traced t = traced(line);
+    if (t.call != fault.call) continue;
+    ++calls_of_its_kind;
+    if (aimed_at(fault, t) && ++matched == fault.nth) return {t.call, calls_of_its_kind};
   }
-  ADD_FAILURE() << "no call " << fault.nth << " matches " << fault.call << " in\n"
+  ADD_FAILURE() << "no " << fault.call << " number " << fault.nth << " on " << fault.files[0]
+                << " in\n"
                 << read_file(log);
   return {"", 0};
 }
@@ -432,14 +475,17 @@ TEST_F(FailureRowsUnderStrace, TheWorkFileIsCreatedExclusively) {
   write_file(dir.path / "JWC_TEMP.TXT", kCommentFile);
   const fs::path log = log_dir.path / "strace.log";
   run_program_under(dir.path, {"strace", "-qq", "-o", log.string(), "-e", "trace=openat"}, {"-m0"});
-  const std::regex own(R"(openat\(AT_FDCWD, "JWC_TEMP\.\$\$\$-[0-9a-f]{8}", ([A-Z_|]+))");
-  std::smatch flags;
-  const std::string traced = read_file(log);
-  ASSERT_TRUE(std::regex_search(traced, flags, own)) << traced;
-  std::set<std::string> set;
-  std::istringstream words(flags[1].str());
-  for (std::string flag; std::getline(words, flag, '|');) set.insert(flag);
-  EXPECT_TRUE(set.count("O_CREAT") && set.count("O_EXCL")) << flags[1];
+  std::set<std::string> flags;
+  std::istringstream lines(read_file(log));
+  for (std::string line; std::getline(lines, line);) {
+    const Traced t = traced(line);
+    if (t.files.size() != 1 || !own_work_file(t.files[0])) continue;
+    // After the name: "O_WRONLY|O_CREAT|O_EXCL|O_TRUNC, 0666) = 3".
+    const std::size_t from = line.find("\", ", line.find(t.files[0])) + 3;
+    std::istringstream words(line.substr(from, line.find_first_of(",)", from) - from));
+    for (std::string flag; std::getline(words, flag, '|');) flags.insert(flag);
+  }
+  EXPECT_TRUE(flags.count("O_CREAT") && flags.count("O_EXCL")) << read_file(log);
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/exchange_promise.h"
 #include "support/program.h"
 
 Files exchange_file(const std::string& input) { return {{"JWC_TEMP.TXT", input}}; }
 
 std::string own_work_files_named(const std::string& text) {
-  static const std::regex own(R"(JWC_TEMP\.\$\$\$-[0-9a-f]{8})");
-  return std::regex_replace(text, own, "JWC_TEMP.$$$$$$-########");
+  const std::string prefix = "JWC_TEMP.$$$-";
+  std::string named = text;
+  for (std::size_t at = named.find(prefix); at != std::string::npos;
+       at = named.find(prefix, at + 1)) {
+    if (own_work_file(named.substr(at, kOwnWorkFile.size()))) {
+      named.replace(at, kOwnWorkFile.size(), kOwnWorkFile);
+    }
+  }
+  return named;
 }
 
 namespace {
