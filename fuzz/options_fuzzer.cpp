@@ -5,22 +5,17 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "scratch.h"
+#include "support/program.h"
 
 namespace {
 
 const std::string& host_file() {
-  static const std::string bytes = [] {
-    std::ifstream in(PENSTROKE_FIXTURES "/exchange/host_round.txt", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }();
+  static const std::string bytes = fixture("host_round.txt");
   return bytes;
 }
 

@@ -294,7 +294,7 @@ class ReadMes(unittest.TestCase):
         for letter in "mselrgbtwdxa":
             self.assertTrue(any(o[1] == letter for o in english["options"]), letter)
         self.assertEqual(english["statuses"], {"0", "1", "-1"})
-        self.assertEqual(len(english["messages"]), 5)
+        self.assertEqual(len(english["messages"]), 6)
         for name in SCRIPTS + ["penstroke.exe", "JWC_TEMP.TXT", "JWC_TEMP.$$$", "LICENSE.txt"]:
             self.assertIn(name, english["files"])
 
