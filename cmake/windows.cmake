@@ -6,6 +6,7 @@ include(ExternalProject)
 set(PENSTROKE_EXE_DIR ${CMAKE_BINARY_DIR}/exe)
 set(PENSTROKE_EXE ${PENSTROKE_EXE_DIR}/penstroke.exe)
 set(PENSTROKE_HOLD_FILE_EXE ${PENSTROKE_EXE_DIR}/hold_file.exe)
+set(PENSTROKE_OWN_CONSOLE_EXE ${PENSTROKE_EXE_DIR}/own_console.exe)
 ExternalProject_Add(penstroke_exe
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${PENSTROKE_EXE_DIR}
@@ -18,7 +19,7 @@ ExternalProject_Add(penstroke_exe
     -DPENSTROKE_WINDOWS_HELPERS=ON
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_HOLD_FILE_EXE}
+  BUILD_BYPRODUCTS ${PENSTROKE_EXE} ${PENSTROKE_HOLD_FILE_EXE} ${PENSTROKE_OWN_CONSOLE_EXE}
 )
 
 # Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the

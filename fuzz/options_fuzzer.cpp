@@ -5,22 +5,17 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "scratch.h"
+#include "support/program.h"
 
 namespace {
 
 const std::string& host_file() {
-  static const std::string bytes = [] {
-    std::ifstream in(PENSTROKE_FIXTURES "/exchange/host_round.txt", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }();
+  static const std::string bytes = fixture("host_round.txt");
   return bytes;
 }
 
@@ -46,6 +41,14 @@ int trace_level(const std::vector<std::string>& args) {
   return level;
 }
 
+// "--help", "--version", and the help switches of Windows: "-?", "/?",
+// "-h" and "/h", the letter in either case.
+bool answers_without_running(const std::string& a) {
+  if (a == "--help" || a == "--version") return true;
+  const bool marked = a.size() == 2 && (a[0] == '-' || a[0] == '/');
+  return marked && (a[1] == '?' || std::tolower(static_cast<unsigned char>(a[1])) == 'h');
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,10 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Files after;
   const int status = run_in_scratch("JWC_TEMP.TXT", host, args, after);
   require(status == 0, "options alone made the run fail");
-  const bool asks_help = std::find(args.begin(), args.end(), "--help") != args.end() ||
-                         std::find(args.begin(), args.end(), "--version") != args.end();
+  const bool asks_help = std::any_of(args.begin(), args.end(), answers_without_running);
   if (asks_help) {
-    require(after == Files{{"JWC_TEMP.TXT", host}}, "--help or --version touched a file");
+    require(after == Files{{"JWC_TEMP.TXT", host}}, "a help or version switch touched a file");
   } else if (trace_level(args) != 0) {
     require(after.size() == 2 && after["JWC_TEMP.TXT"] == host && after.count("JWC_TEMP.$$$") == 1,
             "a traced run did not keep the host's file and the work file");

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "run/driver.h"
+#include "support/result_parts.h"
 
 namespace fs = std::filesystem;
 
@@ -78,4 +79,11 @@ void require_result(const std::string& input, const std::string& result) {
   for (char& ch : own) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   require(own.find("nan") == std::string::npos && own.find("inf") == std::string::npos,
           "a record of the program's own carries a number that is not finite");
+  // The host reads 254 characters at a time, CR LF included.
+  const ResultParts parts = split_result(result);
+  for (std::size_t from = 0; from < parts.strokes.size();) {
+    const std::size_t end = parts.strokes.find('\n', from);
+    require(end - from + 2 <= 254, "a stroke record is longer than one read of the host");
+    from = end + 1;
+  }
 }

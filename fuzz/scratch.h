@@ -24,5 +24,6 @@ void require(bool holds, const char* why);
 
 // The result that a run without trace makes from `input`: the copied
 // records first, then only records of the program's own, none of them
-// carrying a number that is not finite.
+// carrying a number that is not finite, and each stroke record one read of
+// the host's.
 void require_result(const std::string& input, const std::string& result);

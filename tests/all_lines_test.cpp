@@ -14,6 +14,7 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/result_parts.h"
 #include "support/worked_examples.h"
 
 namespace {
@@ -42,38 +43,10 @@ void add_broken_line(Exchange& ex, const std::string& record) {
   ex.has_line_elements = true;
 }
 
-// A result cut at the two "# " lines that frame the strokes. They are the
-// last two "# " lines of the result: neither stroke records nor the restore
-// block hold one, while the host's copied comments may.
-struct Parts {
-  std::string head;     // the copied records (and level-1 line traces)
-  std::string strokes;  // between the two "# " lines
-  bool too_close = false;
-  std::string restore;  // after the too-close record, if any
-};
-
-Parts split(const std::string& result) {
-  const std::string mark = native_text("# \n");
-  std::vector<std::size_t> marks;
-  for (std::size_t at = 0; at < result.size();) {
-    if (result.compare(at, mark.size(), mark) == 0) marks.push_back(at);
-    const std::size_t nl = result.find('\n', at);
-    at = nl == std::string::npos ? result.size() : nl + 1;
-  }
-  Parts p;
-  if (marks.size() < 2) {
-    ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
-    return p;
-  }
-  const std::size_t first = marks[marks.size() - 2], second = marks.back();
-  p.head = result.substr(0, first);
-  p.strokes = result.substr(first + mark.size(), second - first - mark.size());
-  p.restore = result.substr(second + mark.size());
-  const std::string too_close = native_text(kTooCloseRecord);
-  if (p.restore.compare(0, too_close.size(), too_close) == 0) {
-    p.too_close = true;
-    p.restore.erase(0, too_close.size());
-  }
+// The parts of a result, which must have its two "# " lines.
+ResultParts split(const std::string& result) {
+  const ResultParts p = split_result(result);
+  if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
   return p;
 }
 
@@ -146,8 +119,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
     EXPECT_EQ(all.out, one.out);
     return;
   }
-  const Parts a = split(all.result);
-  const Parts o = split(one.result);
+  const ResultParts a = split(all.result);
+  const ResultParts o = split(one.result);
   EXPECT_EQ(a.head, o.head);
   // Below level 1 the head is the copied records alone, by their kinds.
   if (level != 1) {
@@ -160,7 +133,7 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   for (const auto& n : ex.drawn) {
     const Outcome line = run(ex.text + points_of(n), args, level > 0);
     ASSERT_EQ(line.status, 0) << line.err;
-    const Parts p = split(line.result);
+    const ResultParts p = split(line.result);
     EXPECT_EQ(p.head, o.head);
     EXPECT_EQ(p.restore, o.restore);
     strokes += p.strokes;
@@ -337,13 +310,13 @@ TEST(AllLines, FiftyThousandLines) {
   std::string each[3];
   bool too_close = false;
   for (int i = 0; i < 3; ++i) {
-    const Parts p = split(run(points_of(lines[i]), options, false).result);
+    const ResultParts p = split(run(points_of(lines[i]), options, false).result);
     each[i] = p.strokes;
     too_close = too_close || p.too_close;
   }
   std::string strokes;
   for (unsigned i = 0; i < line_count; ++i) strokes += each[i % 3];
-  const Parts a = split(all.result);
+  const ResultParts a = split(all.result);
   EXPECT_TRUE(a.strokes == strokes) << "the strokes of 49998 lines differ";
   EXPECT_TRUE(too_close);
   EXPECT_EQ(a.too_close, too_close);

@@ -16,15 +16,13 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/result_parts.h"
+#include "support/run_case.h"
+#include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Files = std::map<std::string, std::string>;
-
-const std::string kOpenAttributes = "lg14\nly14\nlt20\nlc20\n";  // nothing was seen
-const std::string kNoStroke = "# \n# \n";
 
 // The lines of the square stroke from (x, 0) to (x_end, 0), radii 4 and 1.
 std::string square_lines(const std::string& x, const std::string& x_end) {
@@ -42,35 +40,10 @@ std::string square_lines(const std::string& x, const std::string& x_end) {
          x_end + " 1.000000000000 " + x + " 4.000000000000\n";
 }
 
-std::string fixture(const char* name) {
-  return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
-}
-
 // A comment record of `length` bytes, its line end included when `ended`.
 std::string comment(std::size_t length, bool ended = true) {
   return ended ? "#" + std::string(length - 2, 'x') + "\n" : "#" + std::string(length - 1, 'x');
 }
-
-struct Case {
-  const char* name;
-  std::string input;  // written as JWC_TEMP.TXT
-  std::vector<std::string> args;
-  Files after;
-  int status;
-};
-
-void run_case(const Case& c) {
-  SCOPED_TRACE(c.name);
-  ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", native_text(c.input));
-  const ProgramRun run = run_program(dir.path, c.args);
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(files_in(dir.path), native(c.after));
-}
-
-Files result(const std::string& bytes) { return {{"JWC_TEMP.TXT", bytes}}; }
 
 Files refused(const std::string& input) {
   return {{"JWC_TEMP.TXT", input}, {"JWC_TEMP.$$$", kOverflowRecord}};
@@ -80,23 +53,27 @@ TEST(BadInput, StrangeBytes) {
   const std::string crlf = fixture("crlf.txt");
   const std::string nul_lines = std::string("\0\0\n# a\0b\nlc7\0 9\n", 16);
   const Case cases[] = {
-      {"empty file", "", {"-m2"}, result(kNoStroke + kTooCloseRecord + kOpenAttributes), 0},
-      {"only NUL bytes",
-       std::string(4096, '\0'),
+      {"empty file",
+       exchange_file(""),
        {"-m2"},
-       result(kNoStroke + kTooCloseRecord + kOpenAttributes),
+       exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
+       0},
+      {"only NUL bytes",
+       exchange_file(std::string(4096, '\0')),
+       {"-m2"},
+       exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
        0},
       {"NUL bytes inside lines are copied, and end a number",
-       nul_lines,
+       exchange_file(nul_lines),
        {"-m0"},
-       result(std::string("# a\0b\nlc7\0 9\n", 13) + kNoStroke + "lg14\nly14\nlt20\nlc7\n"),
+       exchange_file(std::string("# a\0b\nlc7\0 9\n", 13) + kNoStroke + "lg14\nly14\nlt20\nlc7\n"),
        0},
       {"CR LF line ends are copied as they are and do not disturb numbers",
-       crlf,
+       exchange_file(crlf),
        {},
-       result("# from a host on Windows\r\nlc5\r\ncn0 2.5 3 0.5 2\r\n# \n" +
-              square_lines("0.000000000000", "10.000000000000") +
-              "# \ncn0 2.50 3.00 0.50 2\nlg14\nly14\nlt20\nlc5\n"),
+       exchange_file("# from a host on Windows\r\nlc5\r\ncn0 2.5 3 0.5 2\r\n# \n" +
+                     square_lines("0.000000000000", "10.000000000000") +
+                     "# \ncn0 2.50 3.00 0.50 2\nlg14\nly14\nlt20\nlc5\n"),
        0},
   };
   for (const Case& c : cases) run_case(c);
@@ -109,44 +86,44 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
   const std::string element = " " + std::string((5u << 20) - 2, '1') + "\n";
   const std::string rest = repeated(49999, "#\n");
   const auto accepted = [](const std::string& copy) {
-    return result(copy + kNoStroke + kOpenAttributes);
+    return exchange_file(copy + kNoStroke + kOpenRestore);
   };
   const Case cases[] = {
-      {"a line of 20 MB is refused", twenty_mb, {"-m0"}, refused(twenty_mb), 1},
-      {"a comment of 5 MB is copied whole", five_mb, {"-m0"}, accepted(five_mb), 0},
+      {"a line of 20 MB is refused", exchange_file(twenty_mb), {"-m0"}, refused(twenty_mb), 1},
+      {"a comment of 5 MB is copied whole", exchange_file(five_mb), {"-m0"}, accepted(five_mb), 0},
       {"a comment of 5 MB without a line end gets one",
-       five_mb_unended,
+       exchange_file(five_mb_unended),
        {"-m0"},
        accepted(five_mb_unended + "\n"),
        0},
-      {"an element of 5 MB is dropped", element, {"-m0"}, accepted(""), 0},
+      {"an element of 5 MB is dropped", exchange_file(element), {"-m0"}, accepted(""), 0},
       {"a last line of 253 bytes is one read",
-       rest + comment(253),
+       exchange_file(rest + comment(253)),
        {"-m0"},
        accepted(rest + comment(253)),
        0},
       {"a last line of 254 bytes is one read",
-       rest + comment(254),
+       exchange_file(rest + comment(254)),
        {"-m0"},
        accepted(rest + comment(254)),
        0},
       {"254 bytes without a line end are one read",
-       rest + comment(254, false),
+       exchange_file(rest + comment(254, false)),
        {"-m0"},
        accepted(rest + comment(254, false) + "\n"),
        0},
       {"255 bytes without a line end are two reads",
-       rest + comment(255, false),
+       exchange_file(rest + comment(255, false)),
        {"-m0"},
        refused(rest + comment(255, false)),
        1},
       {"a line of 508 bytes in the middle is two reads: 50000",
-       repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n"),
+       exchange_file(repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n")),
        {"-m0"},
        accepted(repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n")),
        0},
       {"a line of 509 bytes in the middle is three reads: 50001",
-       repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n"),
+       exchange_file(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n")),
        {"-m0"},
        refused(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n")),
        1},
@@ -160,158 +137,154 @@ TEST(BadInput, NumbersAtTheEdges) {
   const std::string tail = "# \nlg14\nly14\nlt20\nlc5\n";
   const Case cases[] = {
       {"+5 and -0 are numbers",
-       "lc5\nhp1 +5 -0\nhp2 105 -0\n",
+       exchange_file("lc5\nhp1 +5 -0\nhp2 105 -0\n"),
        {},
-       result("lc5\n# \n" + square_lines("5.000000000000", "105.000000000000") + tail),
+       exchange_file("lc5\n# \n" + square_lines("5.000000000000", "105.000000000000") + tail),
        0},
       {"a point record of 255 bytes still sets its point",
-       "lc5\nhp1 0 0\n" + padded_point,
+       exchange_file("lc5\nhp1 0 0\n" + padded_point),
        {},
-       result("lc5\n# \n" + square_lines("0.000000000000", "100.000000000000") + tail),
+       exchange_file("lc5\n# \n" + square_lines("0.000000000000", "100.000000000000") + tail),
        0},
       {"a nan point draws no square",
-       fixture("nonfinite_points.txt"),
+       exchange_file(fixture("nonfinite_points.txt")),
        {"-l3"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"a nan point draws no round stroke and is not too close",
-       fixture("nonfinite_points.txt"),
+       exchange_file(fixture("nonfinite_points.txt")),
        {"-m2", "-l3"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"a nan point draws no pointed stroke",
-       fixture("nonfinite_points.txt"),
+       exchange_file(fixture("nonfinite_points.txt")),
        {"-m3", "-l3"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"1e999 reads as infinity",
-       "lc5\nhp1 0 0\nhp2 1e999 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 1e999 0\n"),
        {"-m2"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
-      {"INF and infinity", "lc5\nhp1 INF 0\nhp2 0 -infinity\n", {"-m1"}, result("lc5\n" + bare), 0},
+      {"INF and infinity",
+       exchange_file("lc5\nhp1 INF 0\nhp2 0 -infinity\n"),
+       {"-m1"},
+       exchange_file("lc5\n" + bare),
+       0},
+      // Records of 320 characters, which the host would read in pieces.
+      {"points at -1e308 and 1e308 draw no outline",
+       exchange_file(fixture("huge_points.txt")),
+       {"-l3"},
+       exchange_file("lc5\n" + bare),
+       0},
+      {"a point past 1e15 draws no round stroke",
+       exchange_file("lc5\nhp1 0 0\nhp2 0 1000000000000001\n"),
+       {"-m2", "-l3"},
+       exchange_file("lc5\n" + bare),
+       0},
+      // Not too close either: the points are not what is wrong.
+      {"negative radii draw no round stroke",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
+       {"-m2", "-s-40", "-e-40", "-l3"},
+       exchange_file("lc5\n" + bare),
+       0},
+      {"a negative radius draws no pointed stroke",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
+       {"-m3", "-s40", "-e-1", "-l3"},
+       exchange_file("lc5\n" + bare),
+       0},
       {"a free text size of inf is copied but not restored",
-       "cn0 inf 3 0.5 2\n",
+       exchange_file("cn0 inf 3 0.5 2\n"),
        {"-m0"},
-       result("cn0 inf 3 0.5 2\n" + kNoStroke + kOpenAttributes),
+       exchange_file("cn0 inf 3 0.5 2\n" + kNoStroke + kOpenRestore),
        0},
       {"radius options of nan and inf read as 0",
-       "lc5\nhp1 0 0\nhp2 10 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 10 0\n"),
        {"-snan", "-einf"},
-       result("lc5\n# \nlc5 \n"
-              " 0.000000000000 0.000000000000 0.000000000000 0.000000000000\n"
-              " 0.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
-              " 10.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
-              " 10.000000000000 0.000000000000 0.000000000000 0.000000000000\n" +
-              tail),
+       exchange_file("lc5\n# \nlc5 \n"
+                     " 0.000000000000 0.000000000000 0.000000000000 0.000000000000\n"
+                     " 0.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
+                     " 10.000000000000 0.000000000000 10.000000000000 0.000000000000\n"
+                     " 10.000000000000 0.000000000000 0.000000000000 0.000000000000\n" +
+                     tail),
        0},
       {"radius options 1e308 and +5 read as 1 and 5",
-       "lc5\nhp1 0 0\nhp2 10 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 10 0\n"),
        {"-s1e308", "-e+5"},
-       result("lc5\n# \nlc5 \n"
-              " 0.000000000000 0.100000000000 0.000000000000 -0.100000000000\n"
-              " 0.000000000000 -0.100000000000 10.000000000000 -0.500000000000\n"
-              " 10.000000000000 -0.500000000000 10.000000000000 0.500000000000\n"
-              " 10.000000000000 0.500000000000 0.000000000000 0.100000000000\n" +
-              tail),
+       exchange_file("lc5\n# \nlc5 \n"
+                     " 0.000000000000 0.100000000000 0.000000000000 -0.100000000000\n"
+                     " 0.000000000000 -0.100000000000 10.000000000000 -0.500000000000\n"
+                     " 10.000000000000 -0.500000000000 10.000000000000 0.500000000000\n"
+                     " 10.000000000000 0.500000000000 0.000000000000 0.100000000000\n" +
+                     tail),
        0},
       {"the largest radius is too wide for round tips",
-       "hp1 0 0\nhp2 100 0\n",
+       exchange_file("hp1 0 0\nhp2 100 0\n"),
        {"-m2", "-s2147483647"},
-       result(kNoStroke + kTooCloseRecord + kOpenAttributes),
+       exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
        0},
       {"mode at the top of the int range draws nothing",
-       "lc5\nhp1 0 0\nhp2 100 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-m2147483647"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"mode saturated from 99999999999 draws nothing",
-       "lc5\nhp1 0 0\nhp2 100 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-m99999999999"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"mode at the bottom of the int range draws nothing",
-       "lc5\nhp1 0 0\nhp2 100 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-m-2147483648"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"output kind and colours at the int limits",
-       "lc5\nhp1 0 0\nhp2 100 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-l2147483647", "-r2147483647", "-g-2147483648"},
-       result("lc5\n# \nlc10 #ffff0000\n"
-              "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 "
-              "100.000000000000 -1.000000000000 100.000000000000 1.000000000000\n" +
-              square_lines("0.000000000000", "100.000000000000") + tail),
+       exchange_file("lc5\n# \nlc10 #ffff0000\n"
+                     "sl 0.000000000000 4.000000000000 0.000000000000 -4.000000000000 "
+                     "100.000000000000 -1.000000000000 100.000000000000 1.000000000000\n" +
+                     square_lines("0.000000000000", "100.000000000000") + tail),
        0},
       {"negative hexadecimal attributes wrap",
-       "lg-1\nly-a\n",
+       exchange_file("lg-1\nly-a\n"),
        {"-m0"},
-       result("lg-1\nly-a\n" + kNoStroke + "lgffffffff\nlyfffffff6\nlt20\nlc20\n"),
+       exchange_file("lg-1\nly-a\n" + kNoStroke + "lgffffffff\nlyfffffff6\nlt20\nlc20\n"),
        0},
       {"option numbers of 19 digits and more saturate",
-       "lc5\nhp1 0 0\nhp2 100 0\n",
+       exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-m9999999999999999999"},
-       result("lc5\n" + bare),
+       exchange_file("lc5\n" + bare),
        0},
       {"attributes at the int limits saturate, or wrap as hexadecimal does",
-       "lc99999999999\nlg123456789abc\nlt-99999999999\n",
+       exchange_file("lc99999999999\nlg123456789abc\nlt-99999999999\n"),
        {"-m0"},
-       result("lc99999999999\nlg123456789abc\nlt-99999999999\n" + kNoStroke +
-              "lgffffffff\nly14\nlt-2147483648\nlc2147483647\n"),
+       exchange_file("lc99999999999\nlg123456789abc\nlt-99999999999\n" + kNoStroke +
+                     "lgffffffff\nly14\nlt-2147483648\nlc2147483647\n"),
        0},
   };
   for (const Case& c : cases) run_case(c);
 }
 
-// Every number of the outline records between the two "# " lines.
-std::vector<double> outline_numbers(const std::string& result) {
-  std::vector<double> numbers;
-  std::istringstream in(result);
-  int separators = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == "# ") ++separators;
-    if (separators != 1 || line.empty() || line[0] != ' ') continue;
-    std::istringstream fields(line);
-    for (double v; fields >> v;) numbers.push_back(v);
-  }
-  return numbers;
-}
-
-TEST(BadInput, OutlinesAtTheEndsOfTheRangesStayFinite) {
-  const struct {
-    const char* name;
-    std::string input;
-    std::vector<std::string> args;
-    std::vector<double> corners;  // 01, 02, 12, 11 as the square's lines run
-    double tolerance;
-  } cases[] = {
-      {"points at -1e308 and 1e308",
-       fixture("huge_points.txt"),
-       {},
-       {-1e308, 4, -1e308, -4, 1e308, -1, 1e308, 1},
-       0},
-      // The negative end radius puts the corners at P2 on the other sides.
-      {"radii at the int limits",
-       "hp1 0 0\nhp2 10 0\n",
-       {"-s2147483647", "-e-2147483648"},
-       {0, 214748364.7, 0, -214748364.7, 10, 214748364.8, 10, -214748364.8},
-       1e-6},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    write_file(dir.path / "JWC_TEMP.TXT", native_text(c.input));
-    const ProgramRun run = run_program(dir.path, c.args);
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    const std::vector<double> got = outline_numbers(read_file(dir.path / "JWC_TEMP.TXT"));
-    ASSERT_EQ(got.size(), 16u);
-    const std::vector<double>& k = c.corners;
-    const double expected[16] = {k[0], k[1], k[2], k[3], k[2], k[3], k[4], k[5],
-                                 k[4], k[5], k[6], k[7], k[6], k[7], k[0], k[1]};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], expected[i], c.tolerance) << i;
-  }
+// The negative end radius of square ends puts the corners at P2 on the
+// other sides; none of them may overflow.
+TEST(BadInput, SquareOutlineAtTheIntLimitsOfTheRadii) {
+  ScratchDir dir;
+  write_file(dir.path / "JWC_TEMP.TXT", native_text("hp1 0 0\nhp2 10 0\n"));
+  const ProgramRun run = run_program(dir.path, {"-s2147483647", "-e-2147483648"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const ResultParts parts = split_result(read_file(dir.path / "JWC_TEMP.TXT"));
+  ASSERT_TRUE(parts.framed);
+  std::istringstream numbers(parts.strokes.substr(parts.strokes.find('\n') + 1));
+  std::vector<double> got;
+  for (double v; numbers >> v;) got.push_back(v);
+  // 01, 02, 12, 11 as the square's lines run, each line from one to the next.
+  const double k[8] = {0, 214748364.7, 0, -214748364.7, 10, 214748364.8, 10, -214748364.8};
+  const double expected[16] = {k[0], k[1], k[2], k[3], k[2], k[3], k[4], k[5],
+                               k[4], k[5], k[6], k[7], k[6], k[7], k[0], k[1]};
+  ASSERT_EQ(got.size(), 16u);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << i;
 }
 
 TEST(BadInput, RandomBytes) {

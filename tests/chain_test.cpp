@@ -11,6 +11,7 @@
 
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/result_parts.h"
 
 namespace {
 
@@ -43,11 +44,9 @@ const std::string kHead = "# drawn\nlg0\nly0\nlt1\nlc3\n";
 
 // The records between the two "# " lines that frame the strokes.
 std::string strokes_of(const std::string& result) {
-  const std::string mark = native_text("# \n");
-  const std::size_t first = result.find(mark);
-  const std::size_t second = result.find(mark, first + mark.size());
-  if (first == std::string::npos || second == std::string::npos) return "no strokes in: " + result;
-  return result.substr(first + mark.size(), second - first - mark.size());
+  const ResultParts p = split_result(result);
+  if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
+  return p.strokes;
 }
 
 std::size_t count(const std::string& text, const std::string& what) {

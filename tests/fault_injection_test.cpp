@@ -39,10 +39,6 @@ const Fault kFaults[] = {
     {"close", "EIO"},     {"rename", "EXDEV"}, {"unlink", "EIO"},
 };
 
-std::string fixture(const char* name) {
-  return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
-}
-
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime reads its options and memory map at start-up, and a
 // failed read there turns on its leak check, which cannot run under a

@@ -148,24 +148,40 @@ TEST(SharedFolder, FileHeldAMomentByAnotherProgram) {
   if (!testing_windows_build()) GTEST_SKIP() << "needs the Windows build";
   struct Case {
     const char* name;
+    std::string file;  // the host's file, held
     long hold_ms;
     int status;
     std::string err;
     Files after;
   };
+  // A held file refuses a rename onto it with one error and a rename of it
+  // with the other; both are waited for.
   const Case cases[] = {
-      {"released in time", 600, 0, "", {{"JWC_TEMP.TXT", kCommentResult}}},
+      {"released in time", "JWC_TEMP.TXT", 600, 0, "", {{"JWC_TEMP.TXT", kCommentResult}}},
       {"held too long",
+       "JWC_TEMP.TXT",
        5000,
        255,
        "Cannot open file: JWC_TEMP.TXT \n",
        {{"JWC_TEMP.TXT", kCommentFile}}},
+      {"lower case, released in time",
+       "jwc_temp.txt",
+       600,
+       0,
+       "",
+       {{"JWC_TEMP.TXT", kCommentResult}}},
+      {"lower case, held too long",
+       "jwc_temp.txt",
+       5000,
+       255,
+       "Cannot open file: JWC_TEMP.TXT \n",
+       {{"jwc_temp.txt", kCommentFile}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir, talk;
-    write_file(dir.path / "JWC_TEMP.TXT", native_text(kCommentFile));
-    const pid_t holder = hold(dir.path, "JWC_TEMP.TXT", c.hold_ms, talk.path / "said");
+    write_file(dir.path / c.file, native_text(kCommentFile));
+    const pid_t holder = hold(dir.path, c.file, c.hold_ms, talk.path / "said");
     ASSERT_EQ(read_file(talk.path / "said").rfind("held", 0), 0u);
     const ProgramRun run = run_program(dir.path, {"-m0"});
     EXPECT_EQ(wait_process(holder).status, 0);

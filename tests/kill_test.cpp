@@ -81,9 +81,14 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
   const long first = testing_windows_build() ? whole / 2 : 0;
   std::uniform_int_distribution<long> moment(first, whole + whole / 5);
   // Under Wine a run takes several times as long.
-  const int kills = testing_windows_build() ? 150 : 300;
-  int mid_run = 0, mid_files = 0, kept_input = 0, finished = 0, broken = 0;
-  for (int i = 0; i < kills; ++i) {
+  const int least_kills = testing_windows_build() ? 150 : 300;
+  // Kills that all land before or after the work would prove nothing: on a
+  // busy machine the moments drift, so the kills go on until enough of them
+  // have hit the run at its files, within a bound of time.
+  const int least_at_files = least_kills / 20;
+  const Clock::time_point give_up = Clock::now() + std::chrono::minutes(4);
+  int kills = 0, mid_run = 0, mid_files = 0, kept_input = 0, finished = 0, broken = 0;
+  for (; kills < least_kills || (mid_files < least_at_files && Clock::now() < give_up); ++kills) {
     ScratchDir dir;
     write_file(dir.path / host.name, host.input);
     const long after_us = moment(random);
@@ -121,8 +126,8 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
       "them at the files (%d left the input under JWC_TEMP.TXT), %d finished first; %d broken\n",
       host.name.c_str(), kills, first, whole + whole / 5, seed, mid_run, mid_files, kept_input,
       finished, broken);
-  // Kills that all land before or after the work would prove nothing.
-  EXPECT_GE(mid_files, kills / 20) << "too few kills landed while the run worked on its files";
+  EXPECT_GE(mid_files, least_at_files)
+      << "in four minutes too few kills landed while the run worked on its files";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Kill, testing::Values("JWC_TEMP.TXT", "jwc_temp.txt"),

@@ -4,6 +4,10 @@ The same inputs give the same bytes: the entries are written in a fixed
 order with fixed times, permissions and compression, and nothing of the
 builder's folders, clock or umask goes in. The entry time is the release
 date of this version in CHANGELOG.md.
+
+The top folder is "penstroke", without the version: a script that names
+C:\\penstroke\\penstroke.exe keeps working when the next release is unpacked
+over the last one.
 """
 
 import argparse
@@ -18,14 +22,17 @@ BOM = b"\xef\xbb\xbf"
 
 # (name in the zip, source, kind). In text, @VERSION@ stands for the
 # version, and lines end in CR LF, which Notepad and cmd.exe expect;
+# Markdown sources go in as .txt, which Windows opens in Notepad;
 # "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
 # in the ANSI code page.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
            "penstroke-solid-blue.bat", "penstroke-lines.bat"]
+TOP = "penstroke"
 MANIFEST = (
     [("penstroke.exe", None, "binary"),
      ("README.txt", os.path.join(HERE, "README.txt"), "text"),
      ("README-ja.txt", os.path.join(HERE, "README-ja.txt"), "utf8-bom"),
+     ("CHANGELOG.txt", "CHANGELOG.md", "text"),
      ("LICENSE.txt", "LICENSE", "text")]
     + [(name, os.path.join(HERE, name), "text") for name in SCRIPTS]
     + [("examples/JWC_TEMP.TXT", os.path.join("examples", "JWC_TEMP.TXT"), "text")]
@@ -90,7 +97,7 @@ def main():
     for name, path, kind in MANIFEST:
         path = args.exe if path is None else os.path.join(args.source, path)
         files.append((name, contents(path, kind, args.version)))
-    write_zip(args.out, "penstroke-" + args.version, date, files)
+    write_zip(args.out, TOP, date, files)
 
     with open(args.out, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()

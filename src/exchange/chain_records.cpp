@@ -57,6 +57,26 @@ void write_rings(std::FILE* fpw, const StrokeStyle& style, const std::vector<Rin
   }
 }
 
+// Every number the stroke's records would carry is one the host can read
+// back, as for a single stroke (drawable).
+bool drawable(const ChainStroke& stroke) {
+  for (const Circle& c : stroke.circles) {
+    if (!within_range({c.x, c.y, c.r})) return false;
+  }
+  for (const Solid& s : stroke.solids) {
+    if (!within_range({s.circle.x, s.circle.y, s.circle.r})) return false;
+    for (const Point p : s.corners) {
+      if (!within_range({p.x, p.y})) return false;
+    }
+  }
+  for (const Ring& ring : stroke.outline) {
+    for (const Edge& e : ring.edges) {
+      if (!within_range({e.a.x, e.a.y, e.b.x, e.b.y, e.c.x, e.c.y, e.r})) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
@@ -68,7 +88,7 @@ bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, c
                  chain.closed ? "  closed" : "");
   }
   if (stroke.too_close) return false;
-  if (!stroke.drawn) return true;
+  if (!stroke.drawn || !drawable(stroke)) return true;
   if (trace.level == 1) {
     for (const Circle& c : stroke.circles) Kci(fpw, c.x, c.y, c.r);
   }

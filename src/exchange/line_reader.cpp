@@ -6,6 +6,7 @@
 namespace penstroke {
 
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 LineReader make_line_reader(std::FILE* file, std::size_t max_line) {
   LineReader r{file, max_line, std::unique_ptr<char[]>(new char[kChunk]), kChunk};
@@ -35,6 +36,11 @@ void fill(LineReader& r) {
   const std::size_t n = std::fread(r.buf.get() + r.end, 1, r.size - r.end - 1, r.file);
   r.end += n;
   r.buf[r.end] = '\0';
+  // Decided once the first three bytes are in, or the stream ends before.
+  if (!r.started && (r.end >= 3 || n == 0)) {
+    r.started = true;
+    if (r.end >= 3 && std::memcmp(r.buf.get(), kByteOrderMark, 3) == 0) r.begin = 3;
+  }
   if (n == 0) {
     if (std::ferror(r.file)) {
       r.error = true;

@@ -11,6 +11,9 @@ namespace penstroke {
 // Hands out the lines of a stream whole, line end included, without copying
 // them: a line stays valid until the next call. Every line handed out is
 // followed in memory by '\n' or '\0', so C number parsing stops at its end.
+// A UTF-8 byte-order mark at the very start of the stream (Notepad writes
+// one when it saves as UTF-8) is no part of the first line: it is neither
+// handed out nor counted in the line's length.
 struct LineReader {
   std::FILE* file;
   std::size_t max_line;  // a longer line is not read: read_line reports too_long
@@ -20,6 +23,7 @@ struct LineReader {
   std::size_t begin = 0;     // first unread byte
   std::size_t end = 0;       // one past the last byte read from the file
   std::size_t searched = 0;  // bytes after `begin` known to hold no '\n'
+  bool started = false;      // the stream's first three bytes have been looked at
   bool eof = false;
   bool error = false;
   bool too_long = false;

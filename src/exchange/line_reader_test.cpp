@@ -71,6 +71,32 @@ TEST(LineReader, EmptyInputHasNoLines) {
   EXPECT_FALSE(r.too_long);
 }
 
+// Notepad's mark of a UTF-8 file goes only where Notepad puts it: first.
+TEST(LineReader, AByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string at_limit(99, 'a');
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"before the first record", bom + "lg0\n# a\n", {"lg0\n", "# a\n"}},
+      {"alone", bom, {}},
+      {"before a last line without its end", bom + "lg0", {"lg0"}},
+      {"twice: the second is data", bom + bom + "lg0\n", {bom + "lg0\n"}},
+      {"on a later line: data", "# a\n" + bom + "lg0\n", {"# a\n", bom + "lg0\n"}},
+      {"cut short: data", "\xEF\xBB\n", {"\xEF\xBB\n"}},
+      {"not counted in the line's length", bom + at_limit + "\n", {at_limit + "\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Read r = read_all(c.input, 100);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_FALSE(r.too_long);
+  }
+}
+
 }  // namespace
 
 }  // namespace penstroke

@@ -222,6 +222,29 @@ TEST(Scan, CountLinesRewindsForTheScan) {
   std::fclose(in);
 }
 
+// The count before a level-3 scan is in reads of 254 characters, as the
+// limit counts: a file of short lines but one long one can be over it.
+TEST(Scan, CountLinesCountsReads) {
+  const struct {
+    std::string text;
+    unsigned reads;
+  } cases[] = {
+      {"#" + std::string(252, 'x') + "\n#2\n", 2},
+      {"#" + std::string(253, 'x') + "\n#2\n", 3},
+      {"#" + std::string(600, 'x'), 3},
+      {std::string(kMaxLines - 1, '\n') + std::string(254, '#') + "\n", kMaxLines + 1},
+  };
+  for (const auto& c : cases) {
+    std::FILE* in = std::tmpfile();
+    std::fwrite(c.text.data(), 1, c.text.size(), in);
+    std::rewind(in);
+    unsigned n = 0;
+    EXPECT_TRUE(count_lines(in, n));
+    EXPECT_EQ(n, c.reads) << c.text.size() << " bytes";
+    std::fclose(in);
+  }
+}
+
 }  // namespace
 
 }  // namespace penstroke

@@ -1,6 +1,10 @@
 #include "exchange/stroke_records.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "exchange/chain_records.h"
+#include "exchange/size_limit.h"
 #include "exchange/writers.h"
 #include "stroke/round.h"
 #include "stroke/square.h"
@@ -8,6 +12,10 @@
 namespace penstroke {
 
 namespace {
+
+// A number as "%.12f" prints it at kMaxDrawnMagnitude, with its space and sign.
+constexpr std::size_t kLongestNumber = 1 + 1 + 16 + 1 + 12;
+static_assert(2 + 8 * kLongestNumber + 2 <= kReadLength, "the longest record must be one read");
 
 // In the host's code page (932), spelled as bytes so that the encoding of
 // this source file does not matter: "the 2 points are too close".
@@ -123,8 +131,28 @@ bool write_stroke(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, 
 
 }  // namespace
 
+bool within_range(std::initializer_list<double> numbers) {
+  for (const double v : numbers) {
+    if (!(std::fabs(v) <= kMaxDrawnMagnitude)) return false;
+  }
+  return true;
+}
+
+bool drawable(const Outline& o, int Mode) {
+  const Corners& c = o.corners;
+  if (!within_range({c.x01, c.y01, c.x02, c.y02, c.x11, c.y11, c.x12, c.y12, o.p1.x, o.p1.y, o.p2.x,
+                     o.p2.y})) {
+    return false;
+  }
+  if (Mode < 2) return true;
+  // A negative radius turns a tip inside out: there is no stroke to draw,
+  // and the points are not too close either.
+  return o.tip1.r >= 0 && o.tip2.r >= 0 &&
+         within_range({o.tip1.x, o.tip1.y, o.tip1.r, o.tip2.x, o.tip2.y, o.tip2.r, o.theta, o.phi});
+}
+
 void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o) {
-  if (!corners_finite(o.corners)) return;
+  if (!drawable(o, style.Mode)) return;
   switch (style.Mode) {
     case 1:
       write_square_ends(fpw, style, o.corners);

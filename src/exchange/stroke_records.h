@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "exchange/trace.h"
@@ -20,8 +21,26 @@ struct StrokeStyle {
 inline bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }
 inline bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
 
+// The largest magnitude of a number a drawn record carries. The longest
+// record, a solid quadrilateral ("sl" and eight numbers, each a space, a
+// sign, at most 16 digits, the point and 12 decimals), then takes 250
+// characters and 252 with its CR LF: the host, and this program, read 254
+// at a time. Near 1e15 doubles are 1/8 apart, so the twelve decimals printed
+// there are noise already.
+constexpr double kMaxDrawnMagnitude = 1e15;
+
+// Whether the outline `o` can be drawn in the shape `Mode`: every number its
+// records carry is at most kMaxDrawnMagnitude in size (so neither infinite
+// nor "nan"), and round and pointed ends have tip radii of 0 or more. Every
+// kind of stroke asks this before it writes its outline.
+bool drawable(const Outline& o, int Mode);
+
+// Whether every one of `numbers` is at most kMaxDrawnMagnitude in size:
+// the same limit for the records of every kind of stroke.
+bool within_range(std::initializer_list<double> numbers);
+
 // The records of `o` in the style's shape: solids, then lines, as the output
-// kind asks. Nothing for a shape above 3 or an outline that is not finite.
+// kind asks. Nothing for a shape above 3 or an outline that is not drawable.
 void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
 
 // The stroke section of the result: a "# " line, one stroke along each of

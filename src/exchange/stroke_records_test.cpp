@@ -10,7 +10,7 @@
 #include "stroke/round.h"
 #include "stroke/square.h"
 #include "support/capture.h"
-#include "support/host_messages.h"
+#include "support/result_parts.h"
 #include "support/worked_examples.h"
 
 namespace penstroke {
@@ -36,12 +36,10 @@ Section section_of(int mode, int isLineOut, const std::vector<StrokeEnds>& strok
       write_stroke_section(f, Trace{level, trace_out}, style, strokes, r0, r1);
     });
   });
-  EXPECT_EQ(all.rfind("# \n", 0), 0u) << all;
-  const std::size_t second = all.rfind("# \n");
-  s.records = all.substr(3, second - 3);
-  const std::string after = all.substr(second + 3);
-  s.too_close = after == kTooCloseRecord;
-  EXPECT_TRUE(after.empty() || s.too_close) << after;
+  const ResultParts parts = split_result(all);
+  EXPECT_TRUE(parts.framed && parts.head.empty() && parts.restore.empty()) << all;
+  s.records = parts.strokes;
+  s.too_close = parts.too_close;
   return s;
 }
 
@@ -246,20 +244,41 @@ TEST(RoundRecords, ArcsAndTangentsCloseTheOutline) {
   }
 }
 
-TEST(RoundRecords, PointsAtTheEndsOfTheDoubleRangePrintAsNumbers) {
+// A stroke whose numbers would not fit a record the host can read back,
+// or whose tips are turned inside out by a negative radius, draws nothing,
+// and its points are not too close either. Every record of one that is
+// drawn fits one read of 254 characters, CR LF included.
+TEST(OutlineRecords, OnlyOutlinesWithinRangeAndWithTipsAreDrawn) {
+  const double limit = kMaxDrawnMagnitude;
+  const double past = std::nextafter(limit, INFINITY);
   const double big = 1.7976931348623157e308;
-  for (int mode : {2, 3}) {
-    SCOPED_TRACE(mode);
-    const Section d = section(mode, 3, -big, -big, big, big, 4, 1);
-    ASSERT_FALSE(d.too_close);
-    EXPECT_EQ(d.records.find("nan"), std::string::npos);
-    EXPECT_EQ(d.records.find("inf"), std::string::npos);
-    std::vector<Arc> arcs;
-    std::vector<Segment> lines;
-    parse(d.records, arcs, lines);
-    ASSERT_FALSE(lines.empty());
-    for (const Segment& s : lines) {
-      for (double v : {s.x1, s.y1, s.x2, s.y2}) EXPECT_EQ(std::fabs(v), big);
+  const struct {
+    double x1, y1, x2, y2, r0, r1;
+    bool square, tipped;  // drawn in square ends, in round and pointed ends
+  } strokes[] = {
+      {-limit + 4, 0, limit - 4, 0, 4, 4, true, true},
+      {0, -limit + 1, 0, limit - 1, 1, 1, true, true},
+      {-limit, 0, 0, 0, 0, 0, true, true},
+      {-limit + 2, -limit + 2, limit - 2, limit - 2, 4, 4, false, true},  // square corners past it
+      {0, 0, past, 0, 4, 1, false, false},
+      {-big, -big, big, big, 4, 1, false, false},
+      {0, 0, 100, 0, -4, -1, true, false},
+      {0, 0, 100, 0, 4, -1, true, false},
+      {0, 0, 100, 0, -0.1, 1, true, false},
+      {0, 0, 5, 0, -4, 1, true, false},
+      {0, 0, 100, 0, 0, 0, true, true},
+  };
+  for (const auto& s : strokes) {
+    for (const int mode : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ": " << s.x1 << " " << s.y1 << " "
+                                      << s.x2 << " " << s.y2 << " r " << s.r0 << " " << s.r1);
+      const Section d = section(mode, 3, s.x1, s.y1, s.x2, s.y2, s.r0, s.r1);
+      EXPECT_FALSE(d.too_close);
+      EXPECT_EQ(!d.records.empty(), mode == 1 ? s.square : s.tipped);
+      std::istringstream records(d.records);
+      for (std::string line; std::getline(records, line);) {
+        EXPECT_LE(line.size() + 2, 254u) << line;
+      }
     }
   }
 }

@@ -57,6 +57,19 @@ TEST(Writers, ArcAnglesAreUnwoundAndInDegrees) {
             "1.000000000000 -45.000000000000\n");
 }
 
+// Degrees are the radians times 180, then divided by pi: divided first, the
+// twelfth decimal of these three differs (one stroke direction in a hundred
+// or so). The digits were worked out with Python's fractions, rounding each
+// double operation in this order and then the exact value to 12 places;
+// the end angle is unwound first (plus 2 pi, rounded).
+TEST(Writers, ArcDegreesAreMultipliedFirst) {
+  EXPECT_EQ(captured([](FILE* f) {
+              Kcir(f, 0, 0, 1, 1.3439974787410107, -1.3258176636680326, 1, 1.0121970114513341);
+            }),
+            "ci 0.000000000000 0.000000000000 1.000000000000 77.005383208083 284.036243467926 "
+            "1.000000000000 57.994616791916\n");
+}
+
 TEST(Writers, SolidArcIsStartAndSweepInRadians) {
   EXPECT_EQ(captured([](FILE* f) { SCout(f, 99, 0, 1, 1, 0, -kPhi, kPhi, 5); }),
             "sc 99.000000000000 0.000000000000 1.000000000000 1.000000000000 0.000000000000 "

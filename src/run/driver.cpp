@@ -8,7 +8,9 @@
 #include "exchange/scan.h"
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
+#include "run/failures.h"
 #include "run/lifecycle.h"
+#include "run/platform.h"
 #include "run/settings.h"
 #include "stroke/chain_graph.h"
 
@@ -35,14 +37,6 @@ constexpr const char* kUsage =
 
 constexpr const char* kLicence =
     "MIT License: free to use, copy, change and pass on, without warranty.";
-
-// What went wrong in a run, for the one message the top of the run prints.
-enum class Failure { none, open_exchange, open_work, read_exchange, write_work, replace, keep };
-
-struct RunEnd {
-  int status;
-  Failure failure;
-};
 
 // What the work file holds once the exchange file has been read.
 enum class Written { result, overflow, read_error };
@@ -78,81 +72,93 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
   return Written::result;
 }
 
+// The run ends with `failure`, and its work file goes; a work file that
+// stays is named in the report.
+RunEnd removed(const Platform& p, WorkFile& wf, Failure failure) {
+  RunEnd end{failure};
+  if (!discard_work_file(p, wf)) end.left.push_back(wf.name);
+  return end;
+}
+
+// Renames the closed work file to `name`: the run ends with `done`, or with
+// `failed` when the rename fails.
+RunEnd put_in_place(const Platform& p, WorkFile& wf, const char* name, Failure done,
+                    Failure failed) {
+  if (publish_work_file(p, wf, name)) return {done};
+  return removed(p, wf, failed);
+}
+
 // The overflow record alone, in a work file of its own: whatever the scan
 // wrote so far is thrown away.
-RunEnd refuse_overflow(WorkFile& wf) {
-  discard_work_file(wf);
-  if (!create_work_file(wf)) return {1, Failure::none};
-  write_overflow_record(wf.fpw);
-  const bool written = close_work_file(wf);
-  publish_work_file(wf, kWorkFile);
-  return {1, written ? Failure::none : Failure::write_work};
+RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
+  const RunEnd thrown = removed(p, scanned, Failure::overflow);
+  RunEnd end{Failure::keep_overflow};
+  WorkFile wf;
+  if (create_work_file(p, wf)) {
+    write_overflow_record(wf.fpw);
+    end = close_work_file(wf)
+              ? put_in_place(p, wf, kWorkFile, Failure::overflow, Failure::keep_overflow)
+              : put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
+  }
+  end.left.insert(end.left.begin(), thrown.left.begin(), thrown.left.end());
+  return end;
 }
 
 // The files of a run, in their order: the exchange file is opened, the work
 // file created and written, and at trace level 0 put in the exchange file's
 // place. Both files are closed here and nowhere else. A failed run leaves
 // its work file only where the user is told to look for it.
-RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
-  RenameJWCjwc();
-  std::FILE* fp = std::fopen(kExchangeFile, "r");  // the exchange file, read
-  if (!fp) return {-1, Failure::open_exchange};
+RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace) {
+  if (RenameJWCjwc(p) == Naming::failed) return {Failure::unnamed_exchange};
+  std::FILE* fp = p.open_regular(kExchangeFile);  // the exchange file, read
+  if (!fp) return {Failure::no_exchange};
   WorkFile wf;  // the work file, written
-  if (!create_work_file(wf)) {
+  if (!create_work_file(p, wf)) {
     std::fclose(fp);
-    return {-1, Failure::open_work};
+    return {Failure::open_work};
   }
   // A few large writes rather than one per few kilobytes of copied records.
   std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
   const Written written = write_result(fp, wf.fpw, rs, trace);
   std::fclose(fp);
-  if (written == Written::overflow) return refuse_overflow(wf);
-  if (written == Written::read_error) {
-    discard_work_file(wf);
-    return {1, Failure::read_exchange};
-  }
+  if (written == Written::overflow) return refuse_overflow(p, wf);
+  if (written == Written::read_error) return removed(p, wf, Failure::read_exchange);
+  // What a failed write left is shown where a trace result would be.
   if (!close_work_file(wf)) {
-    publish_work_file(wf, kWorkFile);
-    return {1, Failure::write_work};
+    return put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
   // Any trace level keeps the host's input and shows the result beside it.
-  if (trace.level != 0) {
-    return publish_work_file(wf, kWorkFile) ? RunEnd{0, Failure::none} : RunEnd{-1, Failure::keep};
-  }
-  if (!publish_work_file(wf, kExchangeFile)) return {-1, Failure::replace};
-  return {0, Failure::none};
+  if (trace.level != 0) return put_in_place(p, wf, kWorkFile, Failure::none, Failure::keep);
+  return put_in_place(p, wf, kExchangeFile, Failure::none, Failure::replace);
 }
 
-void report_open_failure(const char* name) {
-  std::fprintf(stderr, "Cannot open file: %s \n", name);
+// Double-clicked in Explorer, the program gets a window of its own that
+// closes with the run: the message would flash by unread, and the user
+// would not learn that the CAD program is what starts it.
+void hold_the_window() {
+  put_in_console_code_page(
+      "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n"
+      "penstroke は CAD がバッチファイルから起動します。Enter キーで閉じます。\n",
+      stderr);
+  int c;
+  do {
+    c = std::getchar();
+  } while (c != EOF && c != '\n');
 }
 
-// The one message of a failed run, on standard error.
-void report(Failure failure) {
-  switch (failure) {
-    case Failure::open_exchange:
-    case Failure::replace:
-      report_open_failure(kExchangeFile);
-      break;
-    case Failure::open_work:
-    case Failure::keep:
-      report_open_failure(kWorkFile);
-      break;
-    case Failure::read_exchange:
-      std::fprintf(stderr, "Cannot read file: %s \n", kExchangeFile);
-      break;
-    case Failure::write_work:
-      std::fprintf(stderr, "Cannot write file: %s \n", kWorkFile);
-      break;
-    case Failure::none:
-      break;
-  }
+// "--help", and the switches Windows users type for it: "/?", "-?", "/h"
+// and "-h", the letter in either case. Nothing longer: "-h5" stays an
+// unknown option, as it always was.
+bool asks_for_help(const char* arg) {
+  if (std::strcmp(arg, "--help") == 0) return true;
+  const bool marked = arg[0] == '-' || arg[0] == '/';
+  return marked && (arg[1] == '?' || arg[1] == 'h' || arg[1] == 'H') && arg[2] == '\0';
 }
 
 // People try these first; they must never touch the exchange file.
 bool answered_help_or_version(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (asks_for_help(argv[i])) {
       std::fputs(kUsage, stdout);
       return true;
     }
@@ -174,9 +180,10 @@ int penstroke_main(int argc, const char* const* argv) {
   }
   const Trace trace{rs.isTest, stdout};
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
-  const RunEnd end = run_on_files(rs, trace);
-  report(end.failure);
-  return end.status;
+  const RunEnd end = run_on_files(native_platform(), rs, trace);
+  const int status = report(end, stderr);
+  if (end.failure == Failure::no_exchange && has_console_of_its_own()) hold_the_window();
+  return status;
 }
 
 }  // namespace penstroke

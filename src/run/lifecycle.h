@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "run/platform.h"
+
 namespace penstroke {
 
 // The files of a run, all in the current directory.
@@ -12,12 +14,19 @@ constexpr const char* kTransitFile1 = "JWC_x2x2.$$";
 constexpr const char* kTransitFile2 = "JWC_x2x2.$$$";
 constexpr const char* kWorkFile = "JWC_TEMP.$$$";
 
+// Where the exchange file stands once the run has tried to name it.
+enum class Naming {
+  listed,     // the folder lists "JWC_TEMP.TXT"
+  not_found,  // neither the exchange file nor the host's data in transit
+  failed,     // a rename failed: the file keeps its name (or stays in transit)
+};
+
 // Gives the exchange file its canonical name "JWC_TEMP.TXT" in one rename.
 // Renames nothing when the folder lists that exact name. Otherwise takes
-// "jwc_temp.txt" (on Windows any case of the name, as listed), or else the
-// host's data left under a transit name by a run that was cut short.
-// Returns 0 when a file was renamed.
-int RenameJWCjwc();
+// "jwc_temp.txt" (where names ignore case, any case of it, as listed), or
+// else the host's data left under a transit name by a run that was cut
+// short; a leftover beside an exchange file is older than it and stays.
+Naming RenameJWCjwc(const Platform& p);
 
 // The work file of one run: created fresh by the run itself under a name of
 // its own, so that no other run, file or link is ever written through.
@@ -28,16 +37,16 @@ struct WorkFile {
 
 // Creates the work file beside the exchange file, with the exchange file's
 // permission bits where the platform has them. False when it cannot.
-bool create_work_file(WorkFile& wf);
+bool create_work_file(const Platform& p, WorkFile& wf);
 
 // Flushes and closes the work file; false when any write to it failed.
 bool close_work_file(WorkFile& wf);
 
 // Puts the closed work file under `name` in one rename, replacing whatever
-// that name was; removes the work file when the rename fails.
-bool publish_work_file(const WorkFile& wf, const char* name);
+// that name was. False when it could not; the work file then stays.
+bool publish_work_file(const Platform& p, const WorkFile& wf, const char* name);
 
-// Closes (when open) and removes the work file.
-void discard_work_file(WorkFile& wf);
+// Closes (when open) and removes the work file; false when it stays.
+bool discard_work_file(const Platform& p, WorkFile& wf);
 
 }  // namespace penstroke

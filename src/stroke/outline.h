@@ -34,8 +34,4 @@ struct Outline {
   double phi;         // angle off theta at which the tangents touch the circles
 };
 
-// False when a corner is infinite or not a number, as from a reference point
-// of "inf" or "nan": the host cannot read such an outline, so none is drawn.
-bool corners_finite(const Corners& c);
-
 }  // namespace penstroke

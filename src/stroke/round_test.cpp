@@ -98,7 +98,10 @@ TEST(RoundOutline, PointsAtTheEndsOfTheDoubleRangeStayFinite) {
   const double big = 1.7976931348623157e308;
   const RoundOutline round = Pen_Maru({-big, -big}, {big, big}, 4, 1);
   ASSERT_FALSE(round.too_close);
-  EXPECT_TRUE(corners_finite(round.outline.corners));
+  const Corners& c = round.outline.corners;
+  for (const double v : {c.x01, c.y01, c.x02, c.y02, c.x11, c.y11, c.x12, c.y12}) {
+    EXPECT_TRUE(std::isfinite(v));
+  }
   EXPECT_EQ(std::fabs(round.outline.corners.x01), big);
 }
 

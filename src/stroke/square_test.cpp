@@ -15,6 +15,13 @@ std::vector<double> corners(const Outline& o) {
   return {c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11};
 }
 
+bool all_finite(const Outline& o) {
+  for (const double v : corners(o)) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
 TEST(SquareOutline, CornersSitAcrossTheStrokeAtEachRadius) {
   const struct {
     double x1, y1, x2, y2, r0, r1;
@@ -64,9 +71,9 @@ TEST(SquareOutline, NonFinitePointGivesCornersThatAreNotFinite) {
                 {0, 0, 10, -inf}, {inf, 0, inf, 0}, {-inf, -inf, inf, inf}};
   for (const auto& p : points) {
     SCOPED_TRACE(testing::Message() << p.x1 << " " << p.y1 << " " << p.x2 << " " << p.y2);
-    EXPECT_FALSE(corners_finite(Pen_Kaku({p.x1, p.y1}, {p.x2, p.y2}, 4, 1).corners));
+    EXPECT_FALSE(all_finite(Pen_Kaku({p.x1, p.y1}, {p.x2, p.y2}, 4, 1)));
   }
-  EXPECT_TRUE(corners_finite(Pen_Kaku({0, 0}, {10, 0}, 4, 1).corners));
+  EXPECT_TRUE(all_finite(Pen_Kaku({0, 0}, {10, 0}, 4, 1)));
 }
 
 TEST(SquareOutline, PointsAtTheEndsOfTheDoubleRangeStayFinite) {

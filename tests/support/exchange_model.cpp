@@ -4,10 +4,12 @@
 
 namespace {
 
-// Calls `each` with every line of `input`, its line end included.
+// Calls `each` with every line of `input`, its line end included. A UTF-8
+// byte-order mark that starts the file is no part of its first line.
 template <typename Each>
 void for_each_line(const std::string& input, Each each) {
-  for (std::size_t from = 0; from < input.size();) {
+  const std::size_t start = input.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  for (std::size_t from = start; from < input.size();) {
     const std::size_t nl = input.find('\n', from);
     const std::size_t to = nl == std::string::npos ? input.size() : nl + 1;
     each(std::string_view(input).substr(from, to - from));

@@ -8,6 +8,8 @@
 
 // What the scan copies from `input`, in order: comments, every "l" record,
 // "pn", "cn" and "cc" whole (a missing last line end added); "bz" alone.
+// A byte-order mark at the start of `input` counts for nothing here and in
+// reads_counted.
 std::string copied_records(const std::string& input);
 
 // The number of reads of 254 characters the host's size limit counts.

@@ -109,10 +109,15 @@ ProgramRun run_program_under(const fs::path& dir, const std::vector<std::string>
 std::map<std::string, std::string> files_in(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    const bool device_link = e.is_symlink() && !fs::is_regular_file(e.path());
-    files[e.path().filename().string()] = device_link ? "" : read_file(e.path());
+    // Never opened unless regular: a FIFO would keep the reader waiting.
+    files[e.path().filename().string()] =
+        fs::is_regular_file(e.path()) ? read_file(e.path()) : kNotAFile;
   }
   return files;
+}
+
+std::string fixture(const std::string& name) {
+  return read_file(fs::path(PENSTROKE_FIXTURES) / "exchange" / name);
 }
 
 void write_file(const fs::path& file, const std::string& bytes) {

@@ -67,8 +67,15 @@ ProgramRun run_program_under(const std::filesystem::path& dir,
 // The command that starts the program under test, without arguments.
 std::vector<std::string> program_command();
 
-// Every regular file or link in `dir` with its bytes (a link to a device: "").
+// What files_in shows for an entry that is no regular file: a FIFO, a
+// folder, a link to a device or to nothing.
+inline const std::string kNotAFile = "(not a regular file)";
+
+// Every entry of `dir` with its bytes, read through links.
 std::map<std::string, std::string> files_in(const std::filesystem::path& dir);
+
+// The bytes of tests/fixtures/exchange/`name`.
+std::string fixture(const std::string& name);
 
 void write_file(const std::filesystem::path& file, const std::string& bytes);
 std::string read_file(const std::filesystem::path& file);

@@ -49,11 +49,15 @@ inline const std::string kRoundStrokeCornerTrace =
     "## x01,y01= (4.1 , 4.0)  x02,y02= (4.1 , -4.0)\n"
     "## x11,y11= (99.0 , 1.0)  x12,y12= (99.0 , -1.0)\n";
 
+// The stroke section that holds no stroke, and the restore block of a file
+// that set no attribute.
+inline const std::string kNoStroke = "# \n# \n";
+inline const std::string kOpenRestore = "lg14\nly14\nlt20\nlc20\n";
+
 // A file of one comment, and its result when no stroke is drawn (-m0): the
-// comment, the empty stroke section and the restore block of a file that set
-// no attribute.
+// comment, the empty stroke section and the open restore block.
 inline const std::string kCommentFile = "# a\n";
-inline const std::string kCommentResult = "# a\n# \n# \nlg14\nly14\nlt20\nlc20\n";
+inline const std::string kCommentResult = kCommentFile + kNoStroke + kOpenRestore;
 // What a level-2 trace of that run prints.
 inline const std::string kCommentTraceLevel2 =
     "#### debug #### isTest= 2 \n# Tcopy pass  jd_xmax=1\n"

@@ -1,0 +1,67 @@
+#include "support/run_case.h"
+
+#include <gtest/gtest.h>
+
+#include "support/exchange_promise.h"
+#include "support/program.h"
+
+Files exchange_file(const std::string& input) { return {{"JWC_TEMP.TXT", input}}; }
+
+std::string own_work_files_named(const std::string& text) {
+  const std::string prefix = "JWC_TEMP.$$$-";
+  std::string named = text;
+  for (std::size_t at = named.find(prefix); at != std::string::npos;
+       at = named.find(prefix, at + 1)) {
+    if (own_work_file(named.substr(at, kOwnWorkFile.size()))) {
+      named.replace(at, kOwnWorkFile.size(), kOwnWorkFile);
+    }
+  }
+  return named;
+}
+
+namespace {
+
+// Bytes as a failure shows them: whole when short, else their size and a
+// glimpse around where they first differ from `other`.
+std::string shown(const std::string& bytes, const std::string& other) {
+  if (bytes.size() <= 300) return testing::PrintToString(bytes);
+  std::size_t at = 0;
+  while (at < bytes.size() && at < other.size() && bytes[at] == other[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return std::to_string(bytes.size()) + " bytes, from byte " + std::to_string(from) + ": " +
+         testing::PrintToString(bytes.substr(from, 80));
+}
+
+// Every file that is missing, left over or not as expected, one by one.
+void expect_files(const Files& after, const Files& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = after.find(name);
+    if (found == after.end()) {
+      ADD_FAILURE() << "no " << name << ", expected " << shown(bytes, "");
+    } else if (found->second != bytes && bytes != kAnyBytes) {
+      ADD_FAILURE() << name << " holds " << shown(found->second, bytes) << "\nexpected "
+                    << shown(bytes, found->second);
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!expected.count(name)) ADD_FAILURE() << "left " << name << ": " << shown(bytes, "");
+  }
+}
+
+}  // namespace
+
+void run_case(const Case& c, const std::vector<std::string>& prefix) {
+  SCOPED_TRACE(c.name);
+  ScratchDir dir;
+  for (const auto& [name, text] : c.before) write_file(dir.path / name, native_text(text));
+  if (c.prepare) c.prepare(dir.path);
+  const ProgramRun run = run_program_under(dir.path, prefix, c.args);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, native_text(c.out));
+  EXPECT_EQ(own_work_files_named(run.err), native_text(c.err));
+  Files after;
+  for (const auto& [name, bytes] : files_in(dir.path)) {
+    after[own_work_file(name) ? kOwnWorkFile : name] = bytes;
+  }
+  expect_files(after, native(c.after));
+}

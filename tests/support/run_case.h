@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// One end-to-end row: the files a run finds, its arguments, and everything
+// it leaves: its status, both streams and every file, exactly. Texts are
+// written with "\n"; on disk and on the streams they take the line ends of
+// the build under test (native_text), the host's input included.
+
+using Files = std::map<std::string, std::string>;
+
+// Stands for a run's own work file ("JWC_TEMP.$$$-" and eight hex digits)
+// in the files and messages a row expects.
+inline const std::string kOwnWorkFile = "JWC_TEMP.$$$-########";
+
+// Stands for bytes a row does not pin (what a failed write left, say).
+inline const std::string kAnyBytes = "(any bytes)";
+
+struct Case {
+  std::string name;
+  Files before;
+  std::vector<std::string> args;
+  Files after;
+  int status = 0;
+  std::string err = "";
+  std::string out = "";
+  // Makes in the folder what `before` cannot say (a FIFO, a link), after it.
+  std::function<void(const std::filesystem::path& dir)> prepare = nullptr;
+};
+
+// The folder holding only the exchange file, with `input`.
+Files exchange_file(const std::string& input);
+
+// Runs `c`, under the command `prefix` (strace, timeout) when one is given.
+void run_case(const Case& c, const std::vector<std::string>& prefix = {});
+
+// `text` with the name of any own work file in it written as kOwnWorkFile.
+std::string own_work_files_named(const std::string& text);
