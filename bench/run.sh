@@ -2,7 +2,8 @@
 # A full penstroke run against cp of the same exchange file, side by side:
 # median wall time (hyperfine), peak memory (GNU time) and instructions per
 # input line (callgrind), at 1 000, 10 000 and 50 000 lines; then -a on
-# 50 000 lines of line elements, every one a stroke. A benchmark, not a test:
+# 50 000 lines of line elements, every one a stroke; then -c on one curve of
+# 50 000 short lines, against -a on the same file. A benchmark, not a test:
 # it reports figures and asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -90,6 +91,25 @@ $(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT)" >>"$scratch/figures_all"
   i=$((i + 1))
 done
 
+# -c: the same limit as one long curve of short lines (each about 1 unit,
+# an eighth of the default width), drawn as one stroke, against -a drawing a
+# stroke along each of the same lines.
+input=$scratch/data/JWC_curve.TXT
+python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --curve --out "$input"
+for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1"; do
+  read -ra options <<<"$words"
+  cp "$input" JWC_TEMP.TXT
+  "$bin" "${options[@]}" >/dev/null || { echo "penstroke ${options[*]} failed" >&2; exit 1; }
+  result_bytes=$(stat -c %s JWC_TEMP.TXT)
+  hyperfine -N --style none --warmup 2 --min-runs 10 --export-json "$scratch/time_all_$i.json" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin' ${options[*]}" \
+    --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
+    "cp JWC_TEMP.TXT copy.TXT" >/dev/null
+  echo "$i ${options[*]}|$(stat -c %s "$input") $result_bytes $(peak_kib "$input" "$bin" "${options[@]}") \
+$(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT)" >>"$scratch/figures_curve"
+  i=$((i + 1))
+done
+
 python3 - "$scratch" "$(nproc)" <<'EOF'
 import json, sys
 scratch, cores = sys.argv[1], sys.argv[2]
@@ -111,15 +131,18 @@ print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1
 ratio, p, c = ratio_at[50000]
 print("ratio penstroke / cp at 50000 lines: %.2f (median %.3f ms against %.3f ms)" % (ratio, p * 1e3, c * 1e3))
 print()
-print("-a on 50000 lines of line elements:")
-print("%-12s %9s %10s %11s %8s %9s %11s %8s" % (
-    "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB"))
-for line in open(scratch + "/figures_all"):
-    head, rest = line.rstrip("\n").split("|")
-    i, options = head.split(" ", 1)
-    size, result, rss, rss_cp = rest.split()
-    times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, i)))["results"]}
-    print("%-12s %9s %10s %8.1f ms %5.3f ms %9.1f %11s %8s" % (
-        options, size, result, times["penstroke"] * 1e3, times["cp"] * 1e3,
-        times["penstroke"] / times["cp"], rss, rss_cp))
+for title, name in (("-a on 50000 lines of line elements:", "figures_all"),
+                    ("-a and -c on one curve of 50000 short lines:", "figures_curve")):
+    print()
+    print(title)
+    print("%-12s %9s %10s %11s %8s %9s %11s %8s" % (
+        "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB"))
+    for line in open(scratch + "/" + name):
+        head, rest = line.rstrip("\n").split("|")
+        i, options = head.split(" ", 1)
+        size, result, rss, rss_cp = rest.split()
+        times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, i)))["results"]}
+        print("%-12s %9s %10s %8.1f ms %5.3f ms %9.1f %11s %8s" % (
+            options, size, result, times["penstroke"] * 1e3, times["cp"] * 1e3,
+            times["penstroke"] / times["cp"], rss, rss_cp))
 EOF

@@ -24,6 +24,9 @@ STROKE = Stroke(P1, P2, 6.0, 1.5)  # -s60 -e15
 # Each picture of tools/make-pictures: its shape and whether it has solids.
 PICTURES = {"square.svg": ("square", True), "round.svg": ("round", True),
             "pointed.svg": ("pointed", True), "round-lines.svg": ("round", False)}
+# The chain picture: the wave of tools/make-pictures drawn with -c -m2.
+WAVE = [(12.5 * k, round(25 * math.sin(k * math.pi / 4), 6)) for k in range(9)]
+CHAIN_PICTURE = "curve-c.svg"
 SCALES = (1, 3)
 LINE_WIDTH = 1.5  # pixels, as penstroke-view writes it
 
@@ -105,6 +108,86 @@ def line_width(shot, start, end):
     col, row = int((c0 + c1) / 2), int((r0 + r1) / 2)
     covered = sum(line_coverage(shot.image.rgb(col, row + d)) for d in range(-40, 41))
     return covered * abs(math.cos(math.atan2(r1 - r0, c1 - c0)))
+
+
+class Chain:
+    """A round-ended chain stroke: the chain with its ends moved in by the
+    tip radii is the spine, the half-width linear in the length along it;
+    the area is every point within the half-width of a point of the spine."""
+
+    def __init__(self, points, r0, r1):
+        lengths = [0.0]
+        for a, b in zip(points, points[1:]):
+            lengths.append(lengths[-1] + math.dist(a, b))
+        start, end = r0, lengths[-1] - r1
+        self.samples = []  # (x, y, half-width) every twentieth of a unit
+        for k in range(int((end - start) * 20) + 1):
+            s = start + k / 20
+            i = max(j for j in range(len(points) - 1) if lengths[j] <= s)
+            f = (s - lengths[i]) / (lengths[i + 1] - lengths[i])
+            (ax, ay), (bx, by) = points[i], points[i + 1]
+            self.samples.append((ax + f * (bx - ax), ay + f * (by - ay),
+                                 r0 + (r1 - r0) * (s - start) / (end - start)))
+
+    def margin(self, x, y):
+        """How far (x, y) is outside the area (negative: inside)."""
+        return min(math.hypot(x - sx, y - sy) - r for sx, sy, r in self.samples)
+
+    def clear_samples(self, clearance):
+        """(x, y, inside) on a grid over the stroke, each point at least
+        `clearance` from the outline."""
+        xs = [p[0] for p in WAVE]
+        ys = [p[1] for p in WAVE]
+        for i in range(41):
+            for j in range(25):
+                x = min(xs) - 8 + i * (max(xs) - min(xs) + 16) / 40
+                y = min(ys) - 8 + j * (max(ys) - min(ys) + 16) / 24
+                m = self.margin(x, y)
+                if abs(m) >= clearance:
+                    yield x, y, m < 0
+
+    def side(self, k, flip):
+        """The middle stretch of the outline beside spine sample k: two
+        points on it, half a unit apart along the stroke."""
+        (x0, y0, r0), (x1, y1, r1) = self.samples[k - 5], self.samples[k + 5]
+        d = math.hypot(x1 - x0, y1 - y0)
+        nx, ny = -(y1 - y0) / d * flip, (x1 - x0) / d * flip
+        return (x0 + r0 * nx, y0 + r0 * ny), (x1 + r1 * nx, y1 + r1 * ny)
+
+
+CHAIN = Chain(WAVE, 6.0, 1.5)  # -s60 -e15
+
+
+class ChainPicture(unittest.TestCase):
+    """The chain picture in Chromium: filled inside, white outside, its
+    outline drawn and thin at every size."""
+
+    def test_filled_inside_white_outside_outline_thin(self):
+        chromium()
+        with tempfile.TemporaryDirectory() as directory:
+            for scale in SCALES:
+                with self.subTest(scale=scale):
+                    os.mkdir(os.path.join(directory, str(scale)))
+                    shot = Screenshot(os.path.join(directory, str(scale)),
+                                      os.path.join(REPO, "docs", CHAIN_PICTURE), scale)
+                    counts = {True: 0, False: 0}
+                    for x, y, inside in CHAIN.clear_samples(0.6):
+                        counts[inside] += 1
+                        expected = FILL if inside else WHITE
+                        colour = shot.rgb_at(x, y)
+                        self.assertTrue(near(colour, expected),
+                                        "(%g, %g): %s, not %s" % (x, y, colour, expected))
+                    self.assertGreater(counts[True], 50)
+                    self.assertGreater(counts[False], 50)
+                    # Along the long fourth line: both sides drawn, 1.5 pixels wide.
+                    k = int(0.45 * len(CHAIN.samples))
+                    for flip in (1, -1):
+                        start, end = CHAIN.side(k, flip)
+                        col, row = shot.pixel(*start)
+                        around = [shot.image.rgb(int(col) + dc, int(row) + dr)
+                                  for dc in (-1, 0, 1) for dr in (-1, 0, 1)]
+                        self.assertTrue(any(is_line(c) for c in around), around)
+                        self.assertAlmostEqual(line_width(shot, start, end), LINE_WIDTH, delta=0.5)
 
 
 class BrowserPictures(unittest.TestCase):

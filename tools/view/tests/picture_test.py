@@ -298,6 +298,30 @@ class TryTool(unittest.TestCase):
             self.assertEqual(bad.returncode, 2)
             self.assertIn(b"--line needs X1,Y1,X2,Y2", bad.stderr)
 
+    def test_connected_lines_are_one_stroke_with_c(self):
+        with tempfile.TemporaryDirectory() as directory:
+            out = os.path.join(directory, "chain.svg")
+            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"),
+                                  "--line", "0,0,100,0", "--line", "100,0,100,100", "-c", "-m1",
+                                  "--out", out], capture_output=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            lines = run.stdout.decode().splitlines()
+            # One square-ended stroke round the corner, its half-width 4 to 1
+            # over the length of 200 (2.5 at the corner): the sides slope by
+            # 0.015 and meet in a miter outside the corner and cross inside it.
+            def crossing(sign):
+                # y = sign (4 - 0.015 x) along the first line, x = 100 + sign
+                # (-2.5 + 0.015 y) along the second.
+                x = (100 - sign * 2.5 + 0.06) / (1 + 0.000225) if sign < 0 else \
+                    100 - 2.5 + 0.015 * (4 - 1.4625) / (1 + 0.000225)
+                return (round(x, 9), round(sign * (4 - 0.015 * x), 9))
+            outer, inner = crossing(-1), crossing(1)
+            expected = [(0, 4, 0, -4), (0, -4) + outer, outer + (101, 100), (101, 100, 99, 100),
+                        (99, 100) + inner, inner + (0, 4)]
+            drawn = [tuple(round(float(v), 9) for v in line.split())
+                     for line in lines if line.startswith(" ")]
+            self.assertEqual(sorted(drawn), sorted(expected))
+
     def test_points_too_close_give_the_message_and_no_stroke(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "close.svg")
