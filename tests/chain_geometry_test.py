@@ -89,6 +89,10 @@ CASES = {
         [((0, 0), (30, 0)), ((30, 0), (0, 0)), ((30, 0), (30, 30)), ((30, 30), (30, 30)),
          ((30, 0.0000004), (30.0000007, 30)), ((0.0000003, 0), (30, -0.0000005))],
         [([(0, 0), (30, 0), (30, 30)], False)]),
+    # The tip circle's centre on the first line, the next vertex just past
+    # it: that vertex's disc shows beside a pointed tip's triangle.
+    "first line shorter than its tip": case(polyline([(0, 0), (4.5, 0), (6, 2), (40, 10)]),
+                                            [([(0, 0), (4.5, 0), (6, 2), (40, 10)], False)]),
     "chain too short for its tips": case(
         polyline([(0, 0), (3, 0), (3, 3)]) + [((20, 0), (60, 0))],
         [([(20, 0), (60, 0)], False)], too_close=True),

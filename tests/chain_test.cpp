@@ -175,7 +175,9 @@ TEST(Chains, TooCloseOncePerRun) {
 // A chain the host cannot be given: numbers that overflow on the way to its
 // outline draw nothing, as does a radius below zero; the other chains draw.
 TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
-  const std::string huge = " 1e308 0 -1e308 0\n -1e308 0 -1e308 1e308\n";
+  // Overflowing, and past the host's 10^15 without overflowing.
+  const std::string huge = " 1e308 0 -1e308 0\n -1e308 0 -1e308 1e308\n" +
+                           line(1e16, 0, 1e16, 100) + line(1e16, 100, 1e16 + 100, 100);
   const std::string host = kHead + huge + kThreeLines + " nan 0 5 5\n 5 5 29 29\n";
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
     SCOPED_TRACE(shape);
