@@ -19,7 +19,7 @@ SOURCE = os.environ["PENSTROKE_SOURCE_DIR"]
 # keep working from one release to the next.
 TOP = "penstroke/"
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat", "penstroke-lines.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
 ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "README.txt", TOP + "README-ja.txt",
             TOP + "CHANGELOG.txt", TOP + "LICENSE.txt"] + [TOP + s for s in SCRIPTS]
            + [TOP + "examples/", TOP + "examples/JWC_TEMP.TXT"])

@@ -26,7 +26,7 @@ BOM = b"\xef\xbb\xbf"
 # "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
 # in the ANSI code page.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat", "penstroke-lines.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
 TOP = "penstroke"
 MANIFEST = (
     [("penstroke.exe", None, "binary"),
