@@ -402,8 +402,8 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
   return {true, a, b, c, r, turn(start), sweep, owner, touching};
 }
 
-std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
-                                 const std::vector<Edge>& candidates, double scale) {
+std::vector<Ring> union_boundary(std::vector<Piece> pieces, std::vector<Edge> candidates,
+                                 double scale) {
   std::vector<Ring> rings;
   if (pieces.empty() || candidates.empty()) return rings;
   const double eps = kCoincident * scale, join = kJoin * scale;
@@ -417,6 +417,10 @@ std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     clip(candidates[i], pieces, boxes, g, stamp, static_cast<int>(i), eps, join, kept);
   }
+  // Only the kept edges are needed from here: a long chain's pieces and
+  // candidates are most of its memory.
+  std::vector<Piece>().swap(pieces);
+  std::vector<Edge>().swap(candidates);
 
   const std::vector<int> next = successors(kept, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.

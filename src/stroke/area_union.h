@@ -54,7 +54,7 @@ struct Ring {
 // the drawing's numbers, for the tolerances. A ring that did not close (it
 // cannot, but for numbers at the ends of the double range) is returned as
 // far as it goes.
-std::vector<Ring> union_boundary(const std::vector<Piece>& pieces,
-                                 const std::vector<Edge>& candidates, double scale);
+std::vector<Ring> union_boundary(std::vector<Piece> pieces, std::vector<Edge> candidates,
+                                 double scale);
 
 }  // namespace penstroke

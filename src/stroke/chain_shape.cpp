@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace penstroke {
 
@@ -368,7 +369,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     return out;
   }
   out.drawn = true;
-  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale);
+  if (outline) out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale);
   return out;
 }
 
