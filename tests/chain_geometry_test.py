@@ -12,6 +12,7 @@ names the program (a command prefix, such as Wine and penstroke.exe)."""
 
 import math
 import os
+import random
 import shlex
 import subprocess
 import sys
@@ -455,6 +456,53 @@ class ChainGeometry(unittest.TestCase):
                         self.assertLess(max(widths), TOLERANCE, "half-width of stroke %d" % k)
                     WORST[(name, shape, "lines")] = max(WORST.get((name, shape, "lines"), 0), dev,
                                                         max(widths or [0]))
+
+
+def random_chain(rnd):
+    """A chain of short and long lines turning gently, sharply or nearly
+    back on themselves, open or closed; None when two of its points come
+    close enough to meet, which would make it another chain."""
+    points, angle = [(0.0, 0.0)], 0.0
+    for _ in range(rnd.randint(2, 25)):
+        angle += rnd.choice([rnd.uniform(-0.3, 0.3), rnd.uniform(-3.1, 3.1),
+                             math.pi * rnd.choice([1, -1]) * rnd.uniform(0.97, 1)])
+        step = rnd.choice([rnd.uniform(0.3, 2), rnd.uniform(2, 15)])
+        x, y = points[-1]
+        points.append((round(x + step * math.cos(angle), 6), round(y + step * math.sin(angle), 6)))
+    closed = len(points) > 3 and rnd.random() < 0.25
+    if any(math.dist(a, b) <= 1e-3 for i, a in enumerate(points) for b in points[i + 1:]):
+        return None
+    return points + [points[0]] if closed else points, closed
+
+
+class RandomChains(unittest.TestCase):
+    """Chains made at random, in the three shapes with lines and solids."""
+
+    def test_random_chains(self):
+        rnd = random.Random(18)
+        chains = [c for c in (random_chain(rnd) for _ in range(40)) if c][:25]
+        for n, (points, closed) in enumerate(chains):
+            total = lengths(points)[-1]
+            for shape in SHAPES:
+                if shape != 1 and total <= 2 * max(R0, R1):
+                    continue  # too close: drawn as nothing, checked above
+                with self.subTest(chain=n, shape=SHAPES[shape], points=points):
+                    area = ideal(points, closed, shape)
+                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m%d" % shape, "-l3"]
+                                                + OPTIONS))
+                    self.assertEqual(len(strokes), 1)
+                    records = strokes[0]
+                    solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
+                    self.assertLess(deviation(solids, area), TOLERANCE, "solids")
+                    lines = [r for r in records if r.startswith((" ", "ci"))]
+                    rings = rings_of(outline_pieces(lines), 100)
+                    self.assertEqual(len(rings), boundary_rings(area), "rings")
+                    for ring in rings:
+                        self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
+                    enclosed = Polygon()
+                    for ring in rings:
+                        enclosed = enclosed.symmetric_difference(Polygon(ring))
+                    self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
 
 
 def add_cases():

@@ -215,23 +215,18 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
   }
 
   {
-    // The triangle from a tip's tangent points to the chain's end. Its
-    // third side, the chord, lies on the quadrilateral's end: facing it,
-    // and both inside, unless the chain doubles back within its tip.
+    // The triangle from a tip's tangent points to the chain's end, which
+    // lies beyond the chord between them (points_back): its chord faces the
+    // quadrilateral's end, inside, so only its two sides are candidates.
     const auto tip = [&](Point from, Point end, Point to, int quad, bool first) {
       const int at = static_cast<int>(b.pieces.size());
-      // A chain that doubles back within its tip may put its end ahead of
-      // the chord: the triangle then turns the other way.
-      const bool ahead = cross(end - from, to - end) < 0;
-      const Point p = ahead ? to : from, q = ahead ? from : to;
+      // Counter-clockwise: from the left tangent point at the start, from
+      // the right one at the end.
+      const Point p = first ? to : from, q = first ? from : to;
       b.pieces.push_back(polygon_piece({p, end, q}));
       if (outline) {
         b.candidates.push_back(line_edge(p, end, at, {at, quad, -1}));
         b.candidates.push_back(line_edge(end, q, at, {at, quad, -1}));
-        b.candidates.push_back(line_edge(q, p, at, {at, -1, -1}));
-        // The quadrilateral's end, counter-clockwise round it.
-        b.candidates.push_back(first ? line_edge(to, from, quad, {quad, -1, -1})
-                                     : line_edge(from, to, quad, {quad, -1, -1}));
       }
     };
     if (tip_pointed[0]) {
