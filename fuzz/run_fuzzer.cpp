@@ -1,6 +1,7 @@
 // libFuzzer target: whole runs of the program on arbitrary exchange-file
 // bytes, under both names the host may give the file, in all three shapes,
-// and with every line element drawn (-a).
+// with every line element drawn (-a), and with connected ones as one
+// stroke (-c).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {"jwc_temp.txt", {"-m2", "-l3", "-s25", "-e5"}},
       {"JWC_TEMP.TXT", {"-m3", "-l3", "-s5", "-e40"}},
       {"JWC_TEMP.TXT", {"-a", "-m2", "-l3", "-s25", "-e5"}},
+      {"JWC_TEMP.TXT", {"-c", "-m1", "-l3", "-s25", "-e50"}},
+      {"JWC_TEMP.TXT", {"-c", "-m3", "-l3", "-s25", "-e5"}},
   };
   const bool over_limit = reads_counted(input) > 50000;
   for (const Config& c : configs) {
