@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/record_sink.h"
 #include "exchange/restore.h"
 #include "exchange/scan.h"
 #include "exchange/size_limit.h"
@@ -46,7 +47,7 @@ enum class Written { result, overflow, read_error };
 
 // Scans the exchange file into the work file and, when the scan came
 // through, finishes the result there. Closes neither file.
-Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const Trace& trace) {
+Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, const Trace& trace) {
   unsigned jd_xmax = 0;
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
@@ -76,8 +77,10 @@ Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const
 RunEnd refuse_overflow(WorkFile& wf) {
   discard_work_file(wf);
   if (!create_work_file(wf)) return {1, Failure::none};
-  write_overflow_record(wf.fpw);
-  const bool written = close_work_file(wf);
+  RecordSink fpw = make_record_sink(wf.fpw);
+  write_overflow_record(fpw);
+  const bool flushed = flush_records(fpw);
+  const bool written = close_work_file(wf) && flushed;
   publish_work_file(wf, kWorkFile);
   return {1, written ? Failure::none : Failure::write_work};
 }
@@ -97,14 +100,18 @@ RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
   }
   // A few large writes rather than one per few kilobytes of copied records.
   std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const Written written = write_result(fp, wf.fpw, rs, trace);
+  RecordSink fpw = make_record_sink(wf.fpw);
+  const Written written = write_result(fp, fpw, rs, trace);
   std::fclose(fp);
   if (written == Written::overflow) return refuse_overflow(wf);
   if (written == Written::read_error) {
     discard_work_file(wf);
     return {1, Failure::read_exchange};
   }
-  if (!close_work_file(wf)) {
+  // The sink's last bytes go to the file before it is closed; a failed write
+  // leaves what was written before it.
+  const bool flushed = flush_records(fpw);
+  if (!close_work_file(wf) || !flushed) {
     publish_work_file(wf, kWorkFile);
     return {1, Failure::write_work};
   }
