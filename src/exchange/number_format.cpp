@@ -57,31 +57,62 @@ char* put_sixes(char* out, std::uint64_t v) {
   }
 }
 
-int digits_of(std::uint64_t v) {
-  int n = 1;
-  for (std::uint64_t bound = 10; n < 20 && v >= bound; bound *= 10) ++n;
-  return n;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "eight_digits puts the first digit in the lowest byte");
+
+// The eight decimal digits of `v` (below 10^8) as the values 0 to 9 of the
+// result's bytes, the first digit in the lowest byte, all in a register:
+// halves, quarters and digits are split in parallel lanes, each lane's
+// division by 100 and by 10 a multiplication and a shift (exact for every
+// such v: bench/check_number_format.sh tries them all). Digits assembled in
+// memory and read back as one word would wait for their stores.
+std::uint64_t eight_digits(std::uint32_t v) {
+  const std::uint64_t halves = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+  return tens | ((pairs - tens * 10) << 8);
+}
+
+// The `n` digits of `v` (below 10^8, with exactly n digits) in one
+// eight-byte store; the bytes after the digits are for the caller to
+// overwrite.
+inline void put_below_10e8(char* out, std::uint32_t v, int n) {
+  const std::uint64_t text = (eight_digits(v) + 0x3030303030303030) >> (8 * (8 - n));
+  std::memcpy(out, &text, 8);
+}
+
+struct PowersOfTen {
+  std::uint64_t p[20];
+  constexpr PowersOfTen() : p() {
+    for (int i = 0; i < 20; ++i) p[i] = power(10, i);
+  }
+};
+constexpr PowersOfTen kPowersOfTen;
+
+// The number of digits of the integer part of scaled / 10^Decimals, from
+// `scaled` alone: the place of what follows is known before the digits.
+template <int Decimals>
+int whole_digits(std::uint64_t scaled) {
+  // floor(log10(scaled)), from its bits: 1233 / 4096 is just above log10(2).
+  const std::uint64_t v = scaled | 1;
+  const int bits = 64 - __builtin_clzll(v);
+  int log = (bits * 1233) >> 12;
+  log -= v < kPowersOfTen.p[log];
+  return log < Decimals ? 1 : log - Decimals + 1;
 }
 
 // `v` without zeros in front.
 char* put_u64(char* out, std::uint64_t v) {
-  const int n = digits_of(v);
-  char padded[20];
-  put_pair(padded, static_cast<unsigned>(v / power(10, 18)));
-  put_sixes<3>(padded + 2, v % power(10, 18));
-  std::memcpy(out, padded + 20 - n, static_cast<std::size_t>(n));
-  return out + n;
-}
-
-// The integer part of nearly every coordinate: below 10^6, without zeros in
-// front. Writes 8 bytes; those after the digits are for the caller to
-// overwrite.
-inline char* put_below_million(char* out, std::uint32_t v) {
-  const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000);
-  char padded[14] = {};
-  put_six(padded, v);
-  std::memcpy(out, padded + 6 - n, 8);
-  return out + n;
+  if (v < 100000000) {
+    const int n = whole_digits<0>(v);
+    put_below_10e8(out, static_cast<std::uint32_t>(v), n);
+    return out + n;
+  }
+  out = put_u64(out, v / 100000000);
+  const auto low = static_cast<std::uint32_t>(v % 100000000);
+  put_pair(out, low / 1000000);
+  return put_six(out + 2, low % 1000000);
 }
 
 // Integer parts beyond 2^64 (values from about 1.8e7 at twelve decimals).
@@ -171,9 +202,16 @@ char* put_fixed(char* out, double value) {
   }
   constexpr std::uint64_t kUnit = power(10, Decimals);
   std::uint64_t small;
-  if (scaled_in_64_bits<Decimals>(m, e, small) && small < kUnit * 1000000) {
-    out = put_below_million(out, static_cast<std::uint32_t>(small / kUnit));
-    return put_fraction<Decimals>(put_text(out, "."), small % kUnit);
+  if (scaled_in_64_bits<Decimals>(m, e, small)) {
+    const int n = whole_digits<Decimals>(small);
+    const std::uint64_t whole = small / kUnit;
+    if (whole < 100000000) {
+      put_below_10e8(out, static_cast<std::uint32_t>(whole), n);
+    } else {
+      put_u64(out, whole);
+    }
+    out[n] = '.';
+    return put_fraction<Decimals>(out + n + 1, small - whole * kUnit);
   }
   u128 scaled;
   if (!scaled_and_rounded<Decimals>(m, e, scaled)) {
