@@ -5,6 +5,9 @@
 namespace penstroke {
 
 RecordSink make_record_sink(std::FILE* file) {
+  // The sink is the file's buffer: each of its writes goes to the system as
+  // it is, not again through stdio's buffer in pieces of stdio's choosing.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return RecordSink{file, std::unique_ptr<char[]>(new char[kSinkBuffer])};
 }
 

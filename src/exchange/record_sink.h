@@ -20,9 +20,12 @@ struct RecordSink {
   bool failed = false;
 };
 
-// The buffer's size: one write to the file for every 64 KiB of records.
-constexpr std::size_t kSinkBuffer = 64 * 1024;
+// The buffer's size: one write to the file for every 256 KiB of records. In
+// writes of 64 KiB the system's share of a run of many strokes was half as
+// much again as cp's on the same bytes; from 256 KiB on it is cp's.
+constexpr std::size_t kSinkBuffer = 256 * 1024;
 
+// Takes over the buffering of `file`, which must not have been written yet.
 RecordSink make_record_sink(std::FILE* file);
 
 // Hands every buffered byte to the file; false once any write fell short.

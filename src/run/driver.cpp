@@ -16,8 +16,6 @@ namespace penstroke {
 
 namespace {
 
-constexpr std::size_t kWorkFileBuffer = 64 * 1024;
-
 constexpr const char* kUsage =
     "usage: penstroke [options]\n"
     "Draws one pen stroke between reference points 1 and 2 of the exchange\n"
@@ -98,8 +96,6 @@ RunEnd run_on_files(const RunSettings& rs, const Trace& trace) {
     std::fclose(fp);
     return {-1, Failure::open_work};
   }
-  // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
   RecordSink fpw = make_record_sink(wf.fpw);
   const Written written = write_result(fp, fpw, rs, trace);
   std::fclose(fp);
