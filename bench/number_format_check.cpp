@@ -5,6 +5,7 @@
 //
 //   penstroke_number_check COUNT [FIRST] [--no-reference]
 //   penstroke_number_check --integers
+//   penstroke_number_check --reading COUNT [FIRST] [--no-reference]
 //
 // Doubles FIRST to FIRST + COUNT - 1 of the sequence: random bits of every
 // exponent; the doubles nearest to the ties k + 1/2 of each format's last
@@ -16,15 +17,22 @@
 // not the reference (Windows), and prints the digest alone. --integers
 // compares "%u" and "%d" instead, for every value below 10^8 (each of the
 // eight-digit blocks that longer numbers are made of) and the ends of the
-// int range.
+// int range. --reading reads COUNT texts of a fixed sequence of number
+// spellings (decimal of every length and exponent, the host's coordinates,
+// hexadecimal, the named values, stray characters) with the program's
+// reading of a record's numbers, compared with strtod's on Linux, digested
+// value bit for value bit and length for length for the builds to agree.
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "exchange/fields.h"
 #include "exchange/number_format.h"
 
 namespace {
@@ -165,10 +173,167 @@ int check_integers() {
   return differing == 0 ? 0 : 1;
 }
 
+// The i-th text of the reading sequence: every spelling strtod knows, and
+// many it refuses, from the generator alone (not the C library's printf,
+// whose spellings differ between builds).
+std::string nth_text(std::uint64_t i) {
+  std::uint64_t h = mix(mix(i) ^ 0x7265616469676e73);  // "readigns"
+  const auto next = [&h](std::uint64_t n) {
+    h = mix(h);
+    return h % n;
+  };
+  const auto digits = [&](std::string& t, std::uint64_t count, const char* set, std::uint64_t n) {
+    for (std::uint64_t k = 0; k < count; ++k) t += set[next(n)];
+  };
+  static const char* const kNamed[] = {"inf",
+                                       "INF",
+                                       "infinity",
+                                       "Infinity",
+                                       "infinit",
+                                       "nan",
+                                       "NaN",
+                                       "nan(12ab)",
+                                       "nan()",
+                                       "nan(",
+                                       "nan(a-b)",
+                                       "1e",
+                                       "1e+",
+                                       "0x",
+                                       "0x.p1",
+                                       ".",
+                                       "-",
+                                       "+",
+                                       "e5",
+                                       "1e400",
+                                       "1e-400",
+                                       "4.9e-324",
+                                       "2.4703282292062328e-324",
+                                       "2.2250738585072011e-308",
+                                       "1.7976931348623158e308",
+                                       "1.7976931348623159e308",
+                                       "0.0",
+                                       "-0",
+                                       "+-1",
+                                       "--1"};
+  std::string t;
+  const std::uint64_t sign = next(4);
+  if (sign == 1) t += '-';
+  if (sign == 2) t += '+';
+  switch (next(8)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
+      // Decimal: up to 40 digits, a point anywhere or none, any exponent.
+      const std::uint64_t n = 1 + next(40);
+      const std::uint64_t point = next(n + 2);
+      for (std::uint64_t k = 0; k < n; ++k) {
+        if (k == point) t += '.';
+        digits(t, 1, "0123456789", 10);
+      }
+      if (next(2)) {
+        t += "eE"[next(2)];
+        t += "+-\0"[next(3)];
+        if (t.back() == '\0') t.pop_back();
+        digits(t, next(4), "0123456789", 10);
+      }
+      break;
+    }
+    case 4: {
+      // The host's coordinates: up to four integer digits, 3, 6 or 12 decimals.
+      digits(t, 1 + next(4), "0123456789", 10);
+      t += '.';
+      static const std::uint64_t kDecimals[] = {3, 6, 12};
+      digits(t, kDecimals[next(3)], "0123456789", 10);
+      break;
+    }
+    case 5: {
+      t += next(2) ? "0x" : "0X";
+      digits(t, next(16), "0123456789abcdefABCDEF", 22);
+      if (next(2)) t += '.';
+      digits(t, next(8), "0123456789abcdef", 16);
+      if (next(2)) {
+        t += "pP"[next(2)];
+        if (next(2)) t += "+-"[next(2)];
+        digits(t, next(5), "0123456789", 10);
+      }
+      break;
+    }
+    case 6:
+      t += kNamed[next(sizeof kNamed / sizeof *kNamed)];
+      break;
+    default:
+      digits(t, 1 + next(12), "0123456789.eE+-xXpPni a(", 24);
+      break;
+  }
+  if (next(2)) digits(t, 1, " x.e,\t", 6);  // what follows the field
+  return t;
+}
+
+bool is_space(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+// The reading as the C library does it: white space skipped, then strtod.
+void strtod_field(penstroke::FieldCursor& c, double& target) {
+  if (!c.ok) return;
+  while (c.p < c.end && is_space(*c.p)) ++c.p;
+  char* after = nullptr;
+  const double value = c.p == c.end ? 0 : std::strtod(c.p, &after);
+  if (c.p == c.end || after == c.p || after > c.end) {
+    c.ok = false;
+    return;
+  }
+  c.p = after;
+  target = value;
+}
+
+int check_reading(std::uint64_t count, std::uint64_t first, bool reference) {
+  std::uint64_t differing = 0, digest = 0, left_out = 0;
+  for (std::uint64_t i = first; i < first + count; ++i) {
+    // Two fields, as a record holds them, after the line reader's line end.
+    const std::string line = " " + nth_text(i) + " " + nth_text(i + (1ULL << 40)) + "\n";
+    // "nan(...)" is strtod's on both builds, and the two C libraries read
+    // it each in its own way (MinGW's takes any characters up to the ')',
+    // and the payload in hexadecimal into a signalling NaN): such texts are
+    // compared with strtod but left out of the digest.
+    std::string lower = line;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool own_nan_reading = lower.find("nan(") != std::string::npos;
+    left_out += own_nan_reading;
+    penstroke::FieldCursor mine = penstroke::fields_from(line, 0);
+    penstroke::FieldCursor theirs = mine;
+    for (int field = 0; field < 2; ++field) {
+      double a = 7, b = 7;
+      penstroke::read_double(mine, a);
+      const std::uint64_t taken = static_cast<std::uint64_t>(mine.p - line.data());
+      if (!own_nan_reading) digest += mix(bits_of(a) ^ mix(taken * 2 + mine.ok));
+      if (!reference) continue;
+      strtod_field(theirs, b);
+      if (mine.ok == theirs.ok && mine.p == theirs.p && bits_of(a) == bits_of(b)) continue;
+      if (++differing <= 10) {
+        std::printf("differs: field %d of \"%.*s\": strtod %a, the program %a\n", field,
+                    static_cast<int>(line.size() - 1), line.c_str(), b, a);
+      }
+      break;
+    }
+  }
+  std::printf("compared %" PRIu64 " texts from %" PRIu64 ", %s, %" PRIu64
+              " with nan( left out of the digest: %" PRIu64 " differing; digest %016" PRIx64 "\n",
+              count, first, reference ? "read with strtod too" : "no reference", left_out,
+              differing, digest);
+  return differing == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--integers") == 0) return check_integers();
+  const bool reading = argc > 1 && std::strcmp(argv[1], "--reading") == 0;
+  if (reading) {
+    --argc;
+    ++argv;
+  }
   Tally t;
   std::uint64_t numbers[2] = {0, 0};
   int given = 0;
@@ -180,10 +345,12 @@ int main(int argc, char** argv) {
     }
   }
   if (given == 0) {
-    std::fprintf(stderr, "usage: %s COUNT [FIRST] [--no-reference]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--integers | [--reading] COUNT [FIRST] [--no-reference]]\n",
+                 argv[0]);
     return 2;
   }
   const std::uint64_t count = numbers[0], first = numbers[1];
+  if (reading) return check_reading(count, first, t.reference);
   for (std::uint64_t i = first; i < first + count; ++i) {
     const double v = nth(i);
     check<12>(v, "%.12f", t);
