@@ -50,18 +50,17 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 // The spelling of nearly every number in an exchange file, [sign] digits
 // [. digits] [e [sign] digits], read without the C library's strtod, which
 // gives the same value for it: both round the decimal value correctly. False
-// leaves the field to strtod: hexadecimal, "inf", "nan", no digit at all,
-// and results that strtod reports out of range or gives as a subnormal.
+// leaves the field to strtod: "inf", "nan", no digit at all, and every
+// result that is out of range, zero or subnormal, where underflow or
+// overflow decide. Hexadecimal goes there too: from_chars takes the "0"
+// before the "x", a zero.
 bool read_plain_decimal(FieldCursor& c, double& target) {
   const char* p = c.p;
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   if (p == c.end || !(is_digit(*p) || *p == '.')) return false;
-  if (*p == '0' && p + 1 < c.end && (p[1] == 'x' || p[1] == 'X')) return false;
   double magnitude;
   const std::from_chars_result r = std::from_chars(p, c.end, magnitude);
-  // Zeros and subnormals, where a result may have underflowed, are strtod's
-  // as well; they are rare.
   if (r.ec != std::errc() || !(magnitude >= DBL_MIN && magnitude <= DBL_MAX)) return false;
   c.p = r.ptr;
   target = negative ? -magnitude : magnitude;
