@@ -4,7 +4,9 @@
 # input line (callgrind), at 1 000, 10 000 and 50 000 lines; then -a on
 # 50 000 lines of line elements, every one a stroke, against cp of the result
 # it writes; with --wine (or WINE=1) that case again for penstroke.exe under
-# Wine. A benchmark, not a test: it reports figures and asserts nothing.
+# Wine. BEFORE=program (and BEFORE_EXE=program.exe) adds an earlier build to
+# the -a runs, timed in the same hyperfine run, with its peak memory.
+# A benchmark, not a test: it reports figures and asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=(1000 10000 50000)
@@ -67,8 +69,10 @@ for n in "${sizes[@]}"; do
   "$bin" >/dev/null || { echo "penstroke failed on $n lines" >&2; exit 1; }
   # Every timed run starts from a fresh copy of the host's file, and cp
   # always writes a new file, as penstroke does.
+  earlier=()
+  [[ -z ${BEFORE:-} ]] || earlier=(--prepare "cp '$input' JWC_TEMP.TXT" -n before "'$BEFORE'")
   hyperfine -N --style none --warmup 20 --min-runs 300 --export-json "$scratch/time_$n.json" \
-    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin'" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin'" "${earlier[@]}" \
     --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
     "cp JWC_TEMP.TXT copy.TXT" >/dev/null
   echo "$n $(stat -c %s "$input") $(peak_kib "$input" "$bin") \
@@ -86,23 +90,28 @@ for n in 1000 10000; do
     --out "$scratch/data/JWC_lines_$n.TXT"
   echo "$n $(peak_kib "$scratch/data/JWC_lines_$n.TXT" "$bin" -a -m2 -l3)" >>"$scratch/peaks_all"
 done
-# Times one -a case against cp of its result: the program as "$@".
+# Times one -a case against cp of its result, and against the earlier
+# build `before` (a command, or empty): the program as "$@".
 time_all() {
-  local name=$1 words=$2
-  shift 2
+  local name=$1 words=$2 before=$3
+  shift 3
   read -ra options <<<"$words"
   cp "$input" JWC_TEMP.TXT
   "$@" "${options[@]}" >/dev/null || { echo "$name ${options[*]} failed" >&2; exit 1; }
   mv JWC_TEMP.TXT "$scratch/result.TXT"
+  local earlier=()
+  [[ -z $before ]] || earlier=(--prepare "cp '$input' JWC_TEMP.TXT" -n before "$before ${options[*]}")
   hyperfine -N --style none --warmup 3 --min-runs 20 --export-json "$scratch/time_all_$name.json" \
-    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "$* ${options[*]}" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "$* ${options[*]}" "${earlier[@]}" \
     --prepare "rm -f copy.TXT" -n cp "cp '$scratch/result.TXT' copy.TXT" >/dev/null
 }
 for words in "-a -m1 -l1" "-a -m2 -l3"; do
-  time_all "linux${words// /}" "$words" "$bin"
+  time_all "linux${words// /}" "$words" "${BEFORE:-}" "$bin"
+  before_peak=-
+  [[ -z ${BEFORE:-} ]] || before_peak=$(peak_kib "$input" "$BEFORE" $words)
   echo "linux${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
-$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT)" \
-    >>"$scratch/figures_all"
+$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) \
+$before_peak" >>"$scratch/figures_all"
 done
 if ((with_wine)); then
   if wine_missing; then
@@ -114,8 +123,10 @@ if ((with_wine)); then
   trap 'wine_stop; rm -rf "$scratch"' EXIT
   exe=$root/build/bench-exe/penstroke.exe
   for words in "-a -m1 -l1" "-a -m2 -l3"; do
-    time_all "wine${words// /}" "$words" "${wine[@]}" "$exe"
-    echo "wine${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") - -" \
+    before=
+    [[ -z ${BEFORE_EXE:-} ]] || before="${wine[*]} $BEFORE_EXE"
+    time_all "wine${words// /}" "$words" "$before" "${wine[@]}" "$exe"
+    echo "wine${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") - - -" \
       >>"$scratch/figures_all"
   done
   # What Wine itself takes to start a program and end it.
@@ -135,8 +146,11 @@ for n, size, rss, rss_cp, ir in rows:
     times = {r["command"]: r["median"] for r in json.load(open("%s/time_%s.json" % (scratch, n)))["results"]}
     ratio = times["penstroke"] / times["cp"]
     ratio_at[int(n)] = (ratio, times["penstroke"], times["cp"])
-    print("%7s %9s %8.3f ms %5.3f ms %7.2f %11s %8s %8.1f" % (
-        n, size, times["penstroke"] * 1e3, times["cp"] * 1e3, ratio, rss, rss_cp, int(ir) / int(n)))
+    before = ("  before %.3f ms, ratio %.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
+              if "before" in times else "")
+    print("%7s %9s %8.3f ms %5.3f ms %7.2f %11s %8s %8.1f%s" % (
+        n, size, times["penstroke"] * 1e3, times["cp"] * 1e3, ratio, rss, rss_cp, int(ir) / int(n),
+        before))
 by_n = {int(r[0]): int(r[4]) for r in rows}
 print("extra peak memory at 50000 lines: %.2f MiB" % ((int(rows[-1][2]) - int(rows[-1][3])) / 1024))
 print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1f" % (
@@ -145,16 +159,20 @@ ratio, p, c = ratio_at[50000]
 print("ratio penstroke / cp at 50000 lines: %.2f (median %.3f ms against %.3f ms)" % (ratio, p * 1e3, c * 1e3))
 print()
 print("-a on 50000 lines of line elements, against cp of the result:")
-print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s" % (
-    "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB"))
+print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s %13s %8s %10s" % (
+    "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB",
+    "before", "ratio", "before KiB"))
 for line in open(scratch + "/figures_all"):
     head, rest = line.rstrip("\n").split("|")
     name, options = head.split(" ", 1)
-    size, result, rss, rss_cp = rest.split()
+    size, result, rss, rss_cp, rss_before = rest.split()
     times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, name)))["results"]}
-    print("%-7s %-12s %9s %10s %8.1f ms %6.1f ms %7.2f %11s %8s" % (
+    before = ("%10.1f ms %8.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
+              if "before" in times else "%13s %8s" % ("-", "-"))
+    print("%-7s %-12s %9s %10s %8.1f ms %6.1f ms %7.2f %11s %8s %s %10s" % (
         "wine" if name.startswith("wine") else "linux", options, size, result,
-        times["penstroke"] * 1e3, times["cp"] * 1e3, times["penstroke"] / times["cp"], rss, rss_cp))
+        times["penstroke"] * 1e3, times["cp"] * 1e3, times["penstroke"] / times["cp"], rss, rss_cp,
+        before, rss_before))
 peaks = [line.split() for line in open(scratch + "/peaks_all")]
 print("peak KiB of -a -m2 -l3 at 1000 and 10000 lines: %s" % " and ".join(p[1] for p in peaks))
 try:
