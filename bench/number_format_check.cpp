@@ -34,6 +34,7 @@
 
 #include "exchange/fields.h"
 #include "exchange/number_format.h"
+#include "support/number_reference.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ std::uint64_t mix(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
   return z ^ (z >> 31);
-}
-
-double from_bits(std::uint64_t bits) {
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-std::uint64_t bits_of(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
 }
 
 // Up to two bits either side of `v`, as `h` picks.
@@ -268,24 +257,6 @@ std::string nth_text(std::uint64_t i) {
   }
   if (next(2)) digits(t, 1, " x.e,\t", 6);  // what follows the field
   return t;
-}
-
-bool is_space(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// The reading as the C library does it: white space skipped, then strtod.
-void strtod_field(penstroke::FieldCursor& c, double& target) {
-  if (!c.ok) return;
-  while (c.p < c.end && is_space(*c.p)) ++c.p;
-  char* after = nullptr;
-  const double value = c.p == c.end ? 0 : std::strtod(c.p, &after);
-  if (c.p == c.end || after == c.p || after > c.end) {
-    c.ok = false;
-    return;
-  }
-  c.p = after;
-  target = value;
 }
 
 int check_reading(std::uint64_t count, std::uint64_t first, bool reference) {

@@ -13,20 +13,9 @@
 #include <string_view>
 
 #include "exchange/number_format.h"
+#include "support/number_reference.h"
 
 namespace {
-
-double from_bits(std::uint64_t bits) {
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
-std::uint64_t bits_of(double v) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 template <int Decimals>
 void compare(double v, const char* format) {

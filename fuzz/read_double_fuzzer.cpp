@@ -10,28 +10,7 @@
 #include <string>
 
 #include "exchange/fields.h"
-
-namespace {
-
-bool is_space(char ch) {
-  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-// The reading as the C library does it: white space skipped, then strtod.
-void strtod_field(penstroke::FieldCursor& c, double& target) {
-  if (!c.ok) return;
-  while (c.p < c.end && is_space(*c.p)) ++c.p;
-  char* after = nullptr;
-  const double value = c.p == c.end ? 0 : std::strtod(c.p, &after);
-  if (c.p == c.end || after == c.p || after > c.end) {
-    c.ok = false;
-    return;
-  }
-  c.p = after;
-  target = value;
-}
-
-}  // namespace
+#include "support/number_reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // A record as the line reader hands it out: its line end, then a NUL.
