@@ -2,13 +2,19 @@
 # A full penstroke run against cp of the same exchange file, side by side:
 # median wall time (hyperfine), peak memory (GNU time) and instructions per
 # input line (callgrind), at 1 000, 10 000 and 50 000 lines; then -a on
-# 50 000 lines of line elements, every one a stroke; then -c on one curve of
-# 50 000 short lines, against -a on the same file. A benchmark, not a test:
-# it reports figures and asserts nothing.
+# 50 000 lines of line elements, every one a stroke, against cp of the result
+# it writes; with --wine (or WINE=1) that case again for penstroke.exe under
+# Wine. BEFORE=program (and BEFORE_EXE=program.exe) adds an earlier build to
+# the -a runs, timed in the same hyperfine run, with its peak memory. Then
+# -c on one curve of 50 000 short lines, against -a on the same file.
+# A benchmark, not a test: it reports figures and asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sizes=(1000 10000 50000)
 seed=${SEED:-8}
+with_wine=${WINE:-0}
+[[ ${1:-} == --wine ]] && with_wine=1
+source "$root/bench/wine.sh"
 
 install_missing() {
   local missing=()
@@ -64,8 +70,10 @@ for n in "${sizes[@]}"; do
   "$bin" >/dev/null || { echo "penstroke failed on $n lines" >&2; exit 1; }
   # Every timed run starts from a fresh copy of the host's file, and cp
   # always writes a new file, as penstroke does.
+  earlier=()
+  [[ -z ${BEFORE:-} ]] || earlier=(--prepare "cp '$input' JWC_TEMP.TXT" -n before "'$BEFORE'")
   hyperfine -N --style none --warmup 20 --min-runs 300 --export-json "$scratch/time_$n.json" \
-    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin'" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin'" "${earlier[@]}" \
     --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
     "cp JWC_TEMP.TXT copy.TXT" >/dev/null
   echo "$n $(stat -c %s "$input") $(peak_kib "$input" "$bin") \
@@ -73,42 +81,73 @@ $(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT) $(instructions "$input")" >>"$scra
 done
 
 # -a: the same limit, all of it line elements; the result is many times the
-# input, so fewer timed runs. The lightest and the heaviest strokes.
+# input, so fewer timed runs, and the floor is cp of the result: the bytes the
+# run must write. The lightest and the heaviest strokes.
 input=$scratch/data/JWC_lines.TXT
 python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --line-elements --out "$input"
-i=0
-for words in "-a -m1 -l1" "-a -m2 -l3"; do
+# The peak with -a at fewer lines: what grows is the list of line elements.
+for n in 1000 10000; do
+  python3 "$root/bench/gen_exchange.py" --lines "$n" --seed "$seed" --line-elements \
+    --out "$scratch/data/JWC_lines_$n.TXT"
+  echo "$n $(peak_kib "$scratch/data/JWC_lines_$n.TXT" "$bin" -a -m2 -l3)" >>"$scratch/peaks_all"
+done
+# Times one -a case against cp of its result, and against the earlier
+# build `before` (a command, or empty): the program as "$@".
+time_all() {
+  local name=$1 words=$2 before=$3
+  shift 3
   read -ra options <<<"$words"
   cp "$input" JWC_TEMP.TXT
-  "$bin" "${options[@]}" >/dev/null || { echo "penstroke ${options[*]} failed" >&2; exit 1; }
-  result_bytes=$(stat -c %s JWC_TEMP.TXT)
-  hyperfine -N --style none --warmup 3 --min-runs 20 --export-json "$scratch/time_all_$i.json" \
-    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin' ${options[*]}" \
-    --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
-    "cp JWC_TEMP.TXT copy.TXT" >/dev/null
-  echo "$i ${options[*]}|$(stat -c %s "$input") $result_bytes $(peak_kib "$input" "$bin" "${options[@]}") \
-$(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT)" >>"$scratch/figures_all"
-  i=$((i + 1))
+  "$@" "${options[@]}" >/dev/null || { echo "$name ${options[*]} failed" >&2; exit 1; }
+  mv JWC_TEMP.TXT "$scratch/result.TXT"
+  local earlier=()
+  [[ -z $before ]] || earlier=(--prepare "cp '$input' JWC_TEMP.TXT" -n before "$before ${options[*]}")
+  hyperfine -N --style none --warmup 3 --min-runs 20 --export-json "$scratch/time_all_$name.json" \
+    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "$* ${options[*]}" "${earlier[@]}" \
+    --prepare "rm -f copy.TXT" -n cp "cp '$scratch/result.TXT' copy.TXT" >/dev/null
+}
+for words in "-a -m1 -l1" "-a -m2 -l3"; do
+  time_all "linux${words// /}" "$words" "${BEFORE:-}" "$bin"
+  before_peak=-
+  [[ -z ${BEFORE:-} ]] || before_peak=$(peak_kib "$input" "$BEFORE" $words)
+  echo "linux${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
+$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) \
+$before_peak" >>"$scratch/figures_all"
 done
-
 # -c: the same limit as one long curve of short lines (each about 1 unit,
 # an eighth of the default width), drawn as one stroke, against -a drawing a
 # stroke along each of the same lines.
+lines_input=$input
 input=$scratch/data/JWC_curve.TXT
 python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --curve --out "$input"
 for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1"; do
-  read -ra options <<<"$words"
-  cp "$input" JWC_TEMP.TXT
-  "$bin" "${options[@]}" >/dev/null || { echo "penstroke ${options[*]} failed" >&2; exit 1; }
-  result_bytes=$(stat -c %s JWC_TEMP.TXT)
-  hyperfine -N --style none --warmup 2 --min-runs 10 --export-json "$scratch/time_all_$i.json" \
-    --prepare "cp '$input' JWC_TEMP.TXT" -n penstroke "'$bin' ${options[*]}" \
-    --prepare "sh -c \"cp '$input' JWC_TEMP.TXT && rm -f copy.TXT\"" -n cp \
-    "cp JWC_TEMP.TXT copy.TXT" >/dev/null
-  echo "$i ${options[*]}|$(stat -c %s "$input") $result_bytes $(peak_kib "$input" "$bin" "${options[@]}") \
-$(peak_kib "$input" cp JWC_TEMP.TXT copy.TXT)" >>"$scratch/figures_curve"
-  i=$((i + 1))
+  time_all "curve${words// /}" "$words" "" "$bin"
+  echo "curve${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
+$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) -" \
+    >>"$scratch/figures_curve"
 done
+input=$lines_input
+
+if ((with_wine)); then
+  if wine_missing; then
+    echo "--wine needs g++-mingw-w64-x86-64 and wine64" >&2
+    exit 2
+  fi
+  bench_exe penstroke
+  wine_start
+  trap 'wine_stop; rm -rf "$scratch"' EXIT
+  exe=$root/build/bench-exe/penstroke.exe
+  for words in "-a -m1 -l1" "-a -m2 -l3"; do
+    before=
+    [[ -z ${BEFORE_EXE:-} ]] || before="${wine[*]} $BEFORE_EXE"
+    time_all "wine${words// /}" "$words" "$before" "${wine[@]}" "$exe"
+    echo "wine${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") - - -" \
+      >>"$scratch/figures_all"
+  done
+  # What Wine itself takes to start a program and end it.
+  hyperfine -N --style none --warmup 3 --min-runs 20 --export-json "$scratch/wine_start.json" \
+    -n start "${wine[*]} $exe --version" >/dev/null
+fi
 
 python3 - "$scratch" "$(nproc)" <<'EOF'
 import json, sys
@@ -122,8 +161,11 @@ for n, size, rss, rss_cp, ir in rows:
     times = {r["command"]: r["median"] for r in json.load(open("%s/time_%s.json" % (scratch, n)))["results"]}
     ratio = times["penstroke"] / times["cp"]
     ratio_at[int(n)] = (ratio, times["penstroke"], times["cp"])
-    print("%7s %9s %8.3f ms %5.3f ms %7.2f %11s %8s %8.1f" % (
-        n, size, times["penstroke"] * 1e3, times["cp"] * 1e3, ratio, rss, rss_cp, int(ir) / int(n)))
+    before = ("  before %.3f ms, ratio %.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
+              if "before" in times else "")
+    print("%7s %9s %8.3f ms %5.3f ms %7.2f %11s %8s %8.1f%s" % (
+        n, size, times["penstroke"] * 1e3, times["cp"] * 1e3, ratio, rss, rss_cp, int(ir) / int(n),
+        before))
 by_n = {int(r[0]): int(r[4]) for r in rows}
 print("extra peak memory at 50000 lines: %.2f MiB" % ((int(rows[-1][2]) - int(rows[-1][3])) / 1024))
 print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1f" % (
@@ -131,18 +173,31 @@ print("instructions per line, 50000 against 10000: %+.1f %%; per added line: %.1
 ratio, p, c = ratio_at[50000]
 print("ratio penstroke / cp at 50000 lines: %.2f (median %.3f ms against %.3f ms)" % (ratio, p * 1e3, c * 1e3))
 print()
-for title, name in (("-a on 50000 lines of line elements:", "figures_all"),
-                    ("-a and -c on one curve of 50000 short lines:", "figures_curve")):
-    print()
-    print(title)
-    print("%-12s %9s %10s %11s %8s %9s %11s %8s" % (
-        "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB"))
-    for line in open(scratch + "/" + name):
-        head, rest = line.rstrip("\n").split("|")
-        i, options = head.split(" ", 1)
-        size, result, rss, rss_cp = rest.split()
-        times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, i)))["results"]}
-        print("%-12s %9s %10s %8.1f ms %5.3f ms %9.1f %11s %8s" % (
-            options, size, result, times["penstroke"] * 1e3, times["cp"] * 1e3,
-            times["penstroke"] / times["cp"], rss, rss_cp))
+for title, figures in (("-a on 50000 lines of line elements, against cp of the result:",
+                         "figures_all"),
+                        ("-a and -c on one curve of 50000 short lines, against cp of the result:",
+                         "figures_curve")):
+  print(title)
+  print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s %13s %8s %10s" % (
+    "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB",
+    "before", "ratio", "before KiB"))
+  for line in open(scratch + "/" + figures):
+    head, rest = line.rstrip("\n").split("|")
+    name, options = head.split(" ", 1)
+    size, result, rss, rss_cp, rss_before = rest.split()
+    times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, name)))["results"]}
+    before = ("%10.1f ms %8.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
+              if "before" in times else "%13s %8s" % ("-", "-"))
+    print("%-7s %-12s %9s %10s %8.1f ms %6.1f ms %7.2f %11s %8s %s %10s" % (
+        "wine" if name.startswith("wine") else "linux", options, size, result,
+        times["penstroke"] * 1e3, times["cp"] * 1e3, times["penstroke"] / times["cp"], rss, rss_cp,
+        before, rss_before))
+  print()
+peaks = [line.split() for line in open(scratch + "/peaks_all")]
+print("peak KiB of -a -m2 -l3 at 1000 and 10000 lines: %s" % " and ".join(p[1] for p in peaks))
+try:
+    start = json.load(open(scratch + "/wine_start.json"))["results"][0]["median"]
+    print("Wine's start and end of a program (penstroke.exe --version): %.1f ms" % (start * 1e3))
+except FileNotFoundError:
+    pass
 EOF

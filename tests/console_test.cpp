@@ -37,24 +37,8 @@ struct ConsoleRun {
 // Runs `command` in `dir` with `input` (a descriptor) as standard input.
 ConsoleRun run_with_input(const fs::path& dir, std::vector<std::string> command, int input) {
   const fs::path err = dir.parent_path() / (dir.filename().string() + ".err");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int o = open("/dev/null", O_WRONLY);
-    if (chdir(dir.c_str()) != 0 || e < 0 || o < 0) _exit(127);
-    dup2(input, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    std::vector<char*> argv;
-    for (std::string& a : command) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ConsoleRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), read_file(err),
-                 lseek(input, 0, SEEK_CUR)};
+  const ProcessEnd end = wait_process(start_process(dir, command, "/dev/null", err, input));
+  ConsoleRun run{end.status, read_file(err), lseek(input, 0, SEEK_CUR)};
   fs::remove(err);
   return run;
 }

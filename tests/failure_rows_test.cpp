@@ -351,8 +351,10 @@ std::vector<Row> strace_rows() {
     const std::string at = " at level " + std::to_string(level);
     const std::vector<std::string> args =
         level ? std::vector<std::string>{"-t3"} : std::vector<std::string>{};
-    // What the scan had copied when it stopped: every line but the last.
-    const std::string scanned = level ? "" : repeated(50000, "#\n");
+    // What the scan's work file holds when it stops: nothing, as the
+    // 100000 bytes it had copied were still in the record sink's buffer,
+    // which an overflow throws away unwritten.
+    const std::string scanned;
     const std::vector<Row> overflow = {
         {Failure::keep_overflow,
          {open_of(kOwn, "EACCES", 2)},

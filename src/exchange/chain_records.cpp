@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "exchange/number_format.h"
 #include "exchange/writers.h"
 #include "stroke/chain_shape.h"
 
@@ -12,7 +13,7 @@ namespace {
 // The "n" field of a solid arc, as a single stroke writes its tips.
 constexpr int kSolidArcField = 5;
 
-void write_solids(std::FILE* fpw, const StrokeStyle& style, const std::vector<Solid>& solids) {
+void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<Solid>& solids) {
   SRGBout(fpw, style.iRed, style.iGreen, style.iBlue);
   for (const Solid& s : solids) {
     const auto& p = s.corners;
@@ -33,7 +34,7 @@ void write_solids(std::FILE* fpw, const StrokeStyle& style, const std::vector<So
 // Each ring in turn: a line begins where the edge before it ended, and a
 // ring's last line ends where the ring began, so that lines meet on the
 // printed digits.
-void write_rings(std::FILE* fpw, const StrokeStyle& style, const std::vector<Ring>& rings) {
+void write_rings(RecordSink& fpw, const StrokeStyle& style, const std::vector<Ring>& rings) {
   Lcout(fpw, style.COLORi);
   for (const Ring& ring : rings) {
     const std::vector<Edge>& edges = ring.edges;
@@ -79,13 +80,17 @@ bool drawable(const ChainStroke& stroke) {
 
 }  // namespace
 
-bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
                  double r0, double r1) {
   const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style));
   if (trace.level == 2) {
-    std::fprintf(trace.out, "## chain lines=%lu  L= %.2f  r0=%.1f r1=%.1f%s \n",
-                 static_cast<unsigned long>(chain.lines), stroke.length, r0, r1,
-                 chain.closed ? "  closed" : "");
+    char text[kMaxRecord];
+    char* p = put_unsigned(put_text(text, "## chain lines="), static_cast<unsigned>(chain.lines));
+    p = put_fixed<2>(put_text(p, "  L= "), stroke.length);
+    p = put_fixed<1>(put_text(p, "  r0="), r0);
+    p = put_fixed<1>(put_text(p, " r1="), r1);
+    p = put_text(p, chain.closed ? "  closed \n" : " \n");
+    put_trace(trace, text, p);
   }
   if (stroke.too_close) return false;
   if (!stroke.drawn || !drawable(stroke)) return true;

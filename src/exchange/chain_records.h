@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdio>
-
+#include "exchange/record_sink.h"
 #include "exchange/stroke_records.h"
 #include "stroke/chain_graph.h"
 
@@ -12,7 +11,7 @@ namespace penstroke {
 // output kind asks. False when round or pointed tips do not fit in the
 // chain's length (nothing is drawn then). Level 1 adds the vertex circles
 // to `fpw`; level 2 prints a line for the chain on the trace stream.
-bool write_chain(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
                  double r0, double r1);
 
 }  // namespace penstroke

@@ -1,5 +1,7 @@
 #include "exchange/fields.h"
 
+#include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +45,28 @@ bool start_number(FieldCursor& c, int base, bool& negative) {
   return digit;
 }
 
+bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The spelling of nearly every number in an exchange file, [sign] digits
+// [. digits] [e [sign] digits], read without the C library's strtod, which
+// gives the same value for it: both round the decimal value correctly. False
+// leaves the field to strtod: "inf", "nan", no digit at all, and every
+// result that is out of range, zero or subnormal, where underflow or
+// overflow decide. Hexadecimal goes there too: from_chars takes the "0"
+// before the "x", a zero.
+bool read_plain_decimal(FieldCursor& c, double& target) {
+  const char* p = c.p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (p == c.end || !(is_digit(*p) || *p == '.')) return false;
+  double magnitude;
+  const std::from_chars_result r = std::from_chars(p, c.end, magnitude);
+  if (r.ec != std::errc() || !(magnitude >= DBL_MIN && magnitude <= DBL_MAX)) return false;
+  c.p = r.ptr;
+  target = negative ? -magnitude : magnitude;
+  return true;
+}
+
 }  // namespace
 
 void read_int(FieldCursor& c, int& target) {
@@ -80,6 +104,7 @@ void read_double(FieldCursor& c, double& target) {
     c.ok = false;
     return;
   }
+  if (read_plain_decimal(c, target)) return;
   // No number spells '\n' or '\0', and one of them follows the field text,
   // so strtod cannot run past the field.
   char* after = nullptr;

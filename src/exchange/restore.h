@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdio>
-
+#include "exchange/record_sink.h"
 #include "exchange/scan.h"
 
 namespace penstroke {
 
 // IniZokusei ("initial attributes"): writes the first-seen attributes back,
 // so that the host ends the run with the attributes it started with.
-void IniZokusei(std::FILE* fpw, const ScanState& st);
+void IniZokusei(RecordSink& fpw, const ScanState& st);
 
 }  // namespace penstroke

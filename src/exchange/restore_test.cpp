@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/capture.h"
+#include "support/captured_records.h"
 
 namespace penstroke {
 
@@ -19,12 +19,12 @@ std::string block_after(const std::string& input) {
   while (from < copy.size()) {
     const auto nl = copy.find('\n', from);
     const auto to = nl == std::string::npos ? copy.size() : nl + 1;
-    captured([&](FILE* f) {
+    captured_records([&](RecordSink& f) {
       scan_record(std::string_view(copy).substr(from, to - from), trace, st, f, nullptr);
     });
     from = to;
   }
-  return captured([&](FILE* f) { IniZokusei(f, st); });
+  return captured_records([&](RecordSink& f) { IniZokusei(f, st); });
 }
 
 TEST(Restore, NothingSeenRestoresTheOpenValues) {

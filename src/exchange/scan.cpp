@@ -3,6 +3,7 @@
 #include "exchange/fields.h"
 #include "exchange/line_reader.h"
 #include "exchange/size_limit.h"
+#include "exchange/writers.h"
 
 namespace penstroke {
 
@@ -10,10 +11,10 @@ namespace {
 
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
 
-void copy_record(std::string_view line, std::FILE* fpw) {
-  std::fwrite(line.data(), 1, line.size(), fpw);
+void copy_record(std::string_view line, RecordSink& fpw) {
+  put_bytes(fpw, line);
   // A last line without its line end would swallow the record written next.
-  if (line.back() != '\n') std::fputc('\n', fpw);
+  if (line.back() != '\n') put_bytes(fpw, "\n");
 }
 
 // The first record of an attribute decides its restored value.
@@ -94,10 +95,13 @@ void capture_point(std::string_view line, const Trace& trace, ScanState& st) {
     st.PY[st.POINT] = y;
   }
   if (trace.level != 3 || suffix == '+') return;
-  const char* format = suffix == ' '   ? "####  hp%d   %.2f %.2f \n"
-                       : suffix == '/' ? "####  hp%d/  %.2f %.2f \n"
-                                       : "####  hp%d-  %.2f %.2f \n";
-  std::fprintf(trace.out, format, st.POINT, x, y);
+  char text[kMaxRecord];
+  char* p = put_int(put_text(text, "####  hp"), st.POINT);
+  p = put_text(p, suffix == ' ' ? "   " : suffix == '/' ? "/  " : "-  ");
+  p = put_fixed<2>(p, x);
+  *p++ = ' ';
+  p = put_text(put_fixed<2>(p, y), " \n");
+  put_trace(trace, text, p);
 }
 
 // The four numbers of a line element " x1 y1 x2 y2"; a field that does not
@@ -113,10 +117,11 @@ bool read_line_element(std::string_view line, double& x1, double& y1, double& x2
 }
 
 // Only the level-1 trace record reads a line element.
-void trace_line_element(std::string_view line, ScanState& st, std::FILE* fpw) {
+void trace_line_element(std::string_view line, ScanState& st, RecordSink& fpw) {
   read_line_element(line, st.ILINEx1, st.ILINEy1, st.ILINEx2, st.ILINEy2);
-  std::fprintf(fpw, "#    ILINE(x1y1,x2y2)= %.12f %.12f %.12f %.12f \n", st.ILINEx1, st.ILINEy1,
-               st.ILINEx2, st.ILINEy2);
+  char* p = put_text(room(fpw, kMaxRecord), "#    ILINE(x1y1,x2y2)=");
+  p = put_fields(p, {st.ILINEx1, st.ILINEy1, st.ILINEx2, st.ILINEy2});
+  commit(fpw, put_text(p, " \n"));
 }
 
 // A line element with a field that does not parse is counted, never drawn.
@@ -135,7 +140,7 @@ void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned j
 
 }  // namespace
 
-void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw,
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, RecordSink& fpw,
                  LineElements* gathered) {
   // Most records are line elements: they leave before any other work.
   if (line[0] == ' ') {
@@ -166,14 +171,14 @@ void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::
       if (second == 'p') capture_point(line, trace, st);
       break;
     case 'b':
-      if (second == 'z') std::fputs("bz\n", fpw);
+      if (second == 'z') put_bytes(fpw, "bz\n");
       break;
     default:
       break;
   }
 }
 
-ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
+ScanResult JW_PATTERN(std::FILE* fp, RecordSink& fpw, const Trace& trace, ScanState& st,
                       unsigned jd_xmax, LineElements* gathered) {
   LineReader in = make_line_reader(fp, kMaxLineLength);
   std::size_t counted = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/record_sink.h"
 #include "exchange/trace.h"
 #include "stroke/outline.h"
 
@@ -53,7 +54,7 @@ struct ScanResult {
 // `fpw` when it is a kind the host wants back, and captures what it carries.
 // Level 1 traces line elements into `fpw`, level 3 reference points. Line
 // elements are gathered into `gathered` unless it is null.
-void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::FILE* fpw,
+void scan_record(std::string_view line, const Trace& trace, ScanState& st, RecordSink& fpw,
                  LineElements* gathered);
 
 // The scan of the exchange file's records: reads it once, counting its
@@ -61,7 +62,7 @@ void scan_record(std::string_view line, const Trace& trace, ScanState& st, std::
 // than kMaxLines lines. `jd_xmax` is the count known beforehand, shown only
 // in level-3 traces of every line. `gathered`, when not null, receives the
 // line elements.
-ScanResult JW_PATTERN(std::FILE* fp, std::FILE* fpw, const Trace& trace, ScanState& st,
+ScanResult JW_PATTERN(std::FILE* fp, RecordSink& fpw, const Trace& trace, ScanState& st,
                       unsigned jd_xmax, LineElements* gathered);
 
 // Counts the lines of `fp` up to kMaxLines + 1 and rewinds it.

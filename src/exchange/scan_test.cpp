@@ -6,6 +6,7 @@
 
 #include "exchange/size_limit.h"
 #include "support/capture.h"
+#include "support/captured_records.h"
 
 namespace penstroke {
 
@@ -25,7 +26,7 @@ Scanned scan(const std::string& input, int level = 0, LineElements* gathered = n
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
   s.traced = captured([&](FILE* trace_out) {
-    s.copied = captured([&](FILE* out) {
+    s.copied = captured_records([&](RecordSink& out) {
       s.result = JW_PATTERN(in, out, Trace{level, trace_out}, s.st, 7, gathered);
     });
   });

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+
+#include "exchange/record_sink.h"
 
 namespace penstroke {
 
@@ -23,6 +24,6 @@ inline bool over_limit(std::size_t reads) { return reads > kMaxLines; }
 
 // The record that replaces the whole result of a file over the limit; the
 // host shows it as its "too much data" message.
-void write_overflow_record(std::FILE* fpw);
+void write_overflow_record(RecordSink& fpw);
 
 }  // namespace penstroke

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 #include "exchange/chain_records.h"
 #include "exchange/size_limit.h"
@@ -22,7 +23,7 @@ static_assert(2 + 8 * kLongestNumber + 2 <= kReadLength, "the longest record mus
 constexpr const char* kTooCloseRecord =
     "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
 
-void write_square_ends(std::FILE* fpw, const StrokeStyle& s, const Corners& c) {
+void write_square_ends(RecordSink& fpw, const StrokeStyle& s, const Corners& c) {
   if (writes_solids(s)) {
     SRGBout(fpw, s.iRed, s.iGreen, s.iBlue);
     SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
@@ -36,7 +37,7 @@ void write_square_ends(std::FILE* fpw, const StrokeStyle& s, const Corners& c) {
   }
 }
 
-void write_arc_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) {
+void write_arc_ends(RecordSink& fpw, const StrokeStyle& s, const Outline& o) {
   const Corners& c = o.corners;
   const Circle& c1 = o.tip1;
   const Circle& c2 = o.tip2;
@@ -55,7 +56,7 @@ void write_arc_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) {
   }
 }
 
-void write_pointed_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) {
+void write_pointed_ends(RecordSink& fpw, const StrokeStyle& s, const Outline& o) {
   const Corners& c = o.corners;
   const Point p1 = o.p1, p2 = o.p2;
   if (writes_solids(s)) {
@@ -76,7 +77,7 @@ void write_pointed_ends(std::FILE* fpw, const StrokeStyle& s, const Outline& o) 
 }
 
 // Level 1: how a round outline was found, as drawing records the host shows.
-void write_construction(std::FILE* fpw, const Outline& o) {
+void write_construction(RecordSink& fpw, const Outline& o) {
   Kci(fpw, o.tip1.x, o.tip1.y, o.tip1.r);
   Kci(fpw, o.tip2.x, o.tip2.y, o.tip2.r);
   const Corners& c = o.corners;
@@ -86,29 +87,56 @@ void write_construction(std::FILE* fpw, const Outline& o) {
   Ten(fpw, c.x12, c.y12);
 }
 
-void print_corners(std::FILE* out, const Corners& c) {
-  std::fprintf(out, "## x01,y01= (%.1f , %.1f)  x02,y02= (%.1f , %.1f)\n", c.x01, c.y01, c.x02,
-               c.y02);
-  std::fprintf(out, "## x11,y11= (%.1f , %.1f)  x12,y12= (%.1f , %.1f)\n", c.x11, c.y11, c.x12,
-               c.y12);
+// "(x , y)" with `Decimals` decimals, as the traces show a point.
+template <int Decimals>
+char* put_point(char* p, double x, double y) {
+  *p++ = '(';
+  p = put_text(put_fixed<Decimals>(p, x), " , ");
+  p = put_fixed<Decimals>(p, y);
+  *p++ = ')';
+  return p;
 }
 
-void trace_corners(std::FILE* fpw, const Trace& trace, int Mode, double r0, double r1,
+// One line of the corners' trace: "## <a>= (x , y)  <b>= (x , y)".
+char* put_corner_line(char* p, const char* a, double xa, double ya, const char* b, double xb,
+                      double yb) {
+  p = put_point<1>(put_text(put_text(put_text(p, "## "), a), "= "), xa, ya);
+  p = put_point<1>(put_text(put_text(put_text(p, "  "), b), "= "), xb, yb);
+  *p++ = '\n';
+  return p;
+}
+
+// The trace of a stroke's corners: the mode line (level 2) and the two corner
+// lines, each within kMaxRecord.
+void trace_corners(RecordSink& fpw, const Trace& trace, int Mode, double r0, double r1,
                    const Corners& c) {
+  if (trace.level != 1 && trace.level != 2) return;
+  char text[3 * kMaxRecord];
+  char* p = text;
   if (trace.level == 2) {
-    std::fprintf(trace.out, "##---- Mode=%d r0=%.1f r1=%.1f \n", Mode, r0, r1);
-    print_corners(trace.out, c);
-  } else if (trace.level == 1) {
-    std::fputs("##----\n", fpw);
-    print_corners(fpw, c);
+    p = put_int(put_text(p, "##---- Mode="), Mode);
+    p = put_fixed<1>(put_text(p, " r0="), r0);
+    p = put_text(put_fixed<1>(put_text(p, " r1="), r1), " \n");
+  } else {
+    p = put_text(p, "##----\n");
+  }
+  p = put_corner_line(p, "x01,y01", c.x01, c.y01, "x02,y02", c.x02, c.y02);
+  p = put_corner_line(p, "x11,y11", c.x11, c.y11, "x12,y12", c.x12, c.y12);
+  if (trace.level == 2) {
+    put_trace(trace, text, p);
+  } else {
+    put_bytes(fpw, std::string_view(text, static_cast<std::size_t>(p - text)));
   }
 }
 
 // The stroke alone; false when round tips do not fit between the points.
-bool write_stroke(std::FILE* fpw, const Trace& trace, const StrokeStyle& style, Point p1, Point p2,
+bool write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, Point p1, Point p2,
                   double r0, double r1) {
   if (trace.level == 2) {
-    std::fprintf(trace.out, "## P1= (%.2f , %.2f)  P2= (%.2f , %.2f) \n", p1.x, p1.y, p2.x, p2.y);
+    char text[kMaxRecord];
+    char* p = put_point<2>(put_text(text, "## P1= "), p1.x, p1.y);
+    p = put_text(put_point<2>(put_text(p, "  P2= "), p2.x, p2.y), " \n");
+    put_trace(trace, text, p);
   }
   if (style.Mode < 1) return true;
   Outline o;
@@ -151,7 +179,7 @@ bool drawable(const Outline& o, int Mode) {
          within_range({o.tip1.x, o.tip1.y, o.tip1.r, o.tip2.x, o.tip2.y, o.tip2.r, o.theta, o.phi});
 }
 
-void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o) {
+void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o) {
   if (!drawable(o, style.Mode)) return;
   switch (style.Mode) {
     case 1:
@@ -173,26 +201,26 @@ namespace {
 // The "# " lines around the strokes, and the too-close message once when
 // any stroke did not fit.
 template <typename Strokes, typename Draw>
-void write_section(std::FILE* fpw, const Strokes& strokes, Draw draw) {
-  std::fputs("# \n", fpw);
+void write_section(RecordSink& fpw, const Strokes& strokes, Draw draw) {
+  put_bytes(fpw, "# \n");
   bool all_fit = true;
   for (const auto& s : strokes) {
     if (!draw(s)) all_fit = false;
   }
-  std::fputs("# \n", fpw);
-  if (!all_fit) std::fputs(kTooCloseRecord, fpw);
+  put_bytes(fpw, "# \n");
+  if (!all_fit) put_bytes(fpw, kTooCloseRecord);
 }
 
 }  // namespace
 
-void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1) {
   write_section(fpw, strokes, [&](const StrokeEnds& s) {
     return write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1);
   });
 }
 
-void write_chain_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+void write_chain_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                          const std::vector<Chain>& chains, double r0, double r1) {
   write_section(fpw, chains, [&](const Chain& c) {
     if (c.lines == 1) return write_stroke(fpw, trace, style, c.points[0], c.points[1], r0, r1);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdio>
 #include <initializer_list>
 #include <vector>
 
+#include "exchange/record_sink.h"
 #include "exchange/trace.h"
 #include "stroke/chain_graph.h"
 #include "stroke/outline.h"
@@ -41,7 +41,7 @@ bool within_range(std::initializer_list<double> numbers);
 
 // The records of `o` in the style's shape: solids, then lines, as the output
 // kind asks. Nothing for a shape above 3 or an outline that is not drawable.
-void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
+void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o);
 
 // The stroke section of the result: a "# " line, one stroke along each of
 // `strokes` in turn, with radius r0 at its p1 and r1 at its p2, in the
@@ -50,14 +50,14 @@ void write_outline(std::FILE* fpw, const StrokeStyle& style, const Outline& o);
 // draws nothing). A shape below 1 draws nothing. For each stroke, level 1
 // adds construction records and the corners to `fpw`, level 2 prints the
 // points and the corners on the trace stream.
-void write_stroke_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1);
 
 // The stroke section for -c: as write_stroke_section, one stroke along each
 // chain in turn. A chain of one line is drawn as that line's stroke; a
 // longer one is drawn as one stroke (write_chain), too close when its tips
 // do not fit in its whole length.
-void write_chain_section(std::FILE* fpw, const Trace& trace, const StrokeStyle& style,
+void write_chain_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                          const std::vector<Chain>& chains, double r0, double r1);
 
 }  // namespace penstroke

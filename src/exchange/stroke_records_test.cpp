@@ -10,6 +10,8 @@
 #include "stroke/round.h"
 #include "stroke/square.h"
 #include "support/capture.h"
+#include "support/captured_records.h"
+#include "support/host_messages.h"
 #include "support/result_parts.h"
 #include "support/worked_examples.h"
 
@@ -32,7 +34,7 @@ Section section_of(int mode, int isLineOut, const std::vector<StrokeEnds>& strok
   Section s{};
   std::string all;
   s.traced = captured([&](FILE* trace_out) {
-    all = captured([&](FILE* f) {
+    all = captured_records([&](RecordSink& f) {
       write_stroke_section(f, Trace{level, trace_out}, style, strokes, r0, r1);
     });
   });
@@ -54,7 +56,7 @@ TEST(OutlineRecords, ShapeOfTheStyleChoosesTheRecords) {
   const Outline square = Pen_Kaku({0, 0}, {10, 0}, 4, 1);
   const Outline round = Pen_Maru({0, 0}, {100, 0}, 4, 1).outline;
   const auto written = [](const StrokeStyle& style, const Outline& o) {
-    return captured([&](FILE* f) { write_outline(f, style, o); });
+    return captured_records([&](RecordSink& f) { write_outline(f, style, o); });
   };
   EXPECT_EQ(written({1, 3, 5, 255, 128, 0}, square), kSquareStrokeOrange);
   EXPECT_EQ(written({2, 3, 5, 0, 0, 255}, round), kRoundStrokeBlue);

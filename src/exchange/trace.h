@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace penstroke {
@@ -11,5 +12,10 @@ struct Trace {
   int level;
   std::FILE* out;
 };
+
+// Puts the text from `begin` to `end` on the trace stream.
+inline void put_trace(const Trace& trace, const char* begin, const char* end) {
+  std::fwrite(begin, 1, static_cast<std::size_t>(end - begin), trace.out);
+}
 
 }  // namespace penstroke

@@ -1,5 +1,7 @@
 #include "exchange/writers.h"
 
+#include <string_view>
+
 #include "stroke/outline.h"
 
 namespace penstroke {
@@ -12,50 +14,70 @@ double unwound(double angle) { return angle < 0 ? angle + 2 * PAI : angle; }
 // Multiplying first keeps the digits the host has always received.
 double degrees(double radians) { return radians * 180 / PAI; }
 
+// `head`, the numbers as fields, and the line end.
+void write_record(RecordSink& fpw, std::string_view head, std::initializer_list<double> values) {
+  char* p = put_fields(put_text(room(fpw, kMaxRecord), head), values);
+  *p++ = '\n';
+  commit(fpw, p);
+}
+
 }  // namespace
 
-void Lcout(std::FILE* fpw, int c) { std::fprintf(fpw, "lc%d \n", c); }
+char* put_fields(char* out, std::initializer_list<double> values) {
+  for (const double v : values) {
+    *out++ = ' ';
+    out = put_fixed<12>(out, v);
+  }
+  return out;
+}
 
-void SRGBout(std::FILE* fpw, int red, int green, int blue) {
+void Lcout(RecordSink& fpw, int c) {
+  char* p = put_int(put_text(room(fpw, kMaxRecord), "lc"), c);
+  commit(fpw, put_text(p, " \n"));
+}
+
+void SRGBout(RecordSink& fpw, int red, int green, int blue) {
   // Components are not clamped: one above 255 spills into its neighbour.
   const unsigned rgb = (static_cast<unsigned>(red) << 16) + (static_cast<unsigned>(green) << 8) +
                        static_cast<unsigned>(blue);
-  std::fprintf(fpw, "lc10 #%06x\n", rgb);
+  char* p = put_hex(put_text(room(fpw, kMaxRecord), "lc10 #"), rgb, 6);
+  *p++ = '\n';
+  commit(fpw, p);
 }
 
-void Ten(std::FILE* fpw, double x, double y) { std::fprintf(fpw, "pt %.12f %.12f\n", x, y); }
+void Ten(RecordSink& fpw, double x, double y) { write_record(fpw, "pt", {x, y}); }
 
-void Kci(std::FILE* fpw, double x, double y, double r) {
-  std::fprintf(fpw, "ci %.12f %.12f %.12f\n", x, y, r);
-}
+void Kci(RecordSink& fpw, double x, double y, double r) { write_record(fpw, "ci", {x, y, r}); }
 
-void Kcir(std::FILE* fpw, double x, double y, double r, double s, double e, double flat,
+void Kcir(RecordSink& fpw, double x, double y, double r, double s, double e, double flat,
           double tilt) {
-  std::fprintf(fpw, "ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", x, y, r, degrees(unwound(s)),
-               degrees(unwound(e)), flat, degrees(tilt));
+  write_record(fpw, "ci", {x, y, r, degrees(unwound(s)), degrees(unwound(e)), flat, degrees(tilt)});
 }
 
-void Sen(std::FILE* fpw, double x1, double y1, double x2, double y2) {
-  std::fprintf(fpw, " %.12f %.12f %.12f %.12f\n", x1, y1, x2, y2);
+// The record begins with the space before its first number.
+void Sen(RecordSink& fpw, double x1, double y1, double x2, double y2) {
+  write_record(fpw, "", {x1, y1, x2, y2});
 }
 
-void SL3out(std::FILE* fpw, double xa, double ya, double xb, double yb, double xc, double yc) {
-  std::fprintf(fpw, "sl %.12f %.12f %.12f %.12f %.12f %.12f\n", xa, ya, xb, yb, xc, yc);
+void SL3out(RecordSink& fpw, double xa, double ya, double xb, double yb, double xc, double yc) {
+  write_record(fpw, "sl", {xa, ya, xb, yb, xc, yc});
 }
 
-void SL4out(std::FILE* fpw, double xa, double ya, double xb, double yb, double xc, double yc,
+void SL4out(RecordSink& fpw, double xa, double ya, double xb, double yb, double xc, double yc,
             double xd, double yd) {
-  std::fprintf(fpw, "sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", xa, ya, xb, yb, xc, yc,
-               xd, yd);
+  write_record(fpw, "sl", {xa, ya, xb, yb, xc, yc, xd, yd});
 }
 
-void SCout(std::FILE* fpw, double x, double y, double r, double flat, double tilt, double s,
+void SCout(RecordSink& fpw, double x, double y, double r, double flat, double tilt, double s,
            double e, int n) {
   const double start = unwound(s);
   double sweep = unwound(e) - start;
   if (sweep < 0) sweep += 2 * PAI;
-  std::fprintf(fpw, "sc %.12f %.12f %.12f %.12f %.12f %.12f %.12f %d\n", x, y, r, flat, tilt, start,
-               sweep, n);
+  char* p = put_fields(put_text(room(fpw, kMaxRecord), "sc"), {x, y, r, flat, tilt, start, sweep});
+  *p++ = ' ';
+  p = put_int(p, n);
+  *p++ = '\n';
+  commit(fpw, p);
 }
 
 }  // namespace penstroke

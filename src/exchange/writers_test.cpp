@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "stroke/outline.h"
-#include "support/capture.h"
+#include "support/captured_records.h"
 
 namespace penstroke {
 
@@ -25,34 +25,35 @@ TEST(Writers, SolidColourPacksComponentsUnclamped) {
       {255, 256, 0, "lc10 #1000000\n"}, {0, 255, 256, "lc10 #010000\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(captured([&](FILE* f) { SRGBout(f, c.r, c.g, c.b); }), c.record);
+    EXPECT_EQ(captured_records([&](RecordSink& f) { SRGBout(f, c.r, c.g, c.b); }), c.record);
   }
 }
 
 TEST(Writers, LineColourEndsWithASpace) {
-  EXPECT_EQ(captured([](FILE* f) { Lcout(f, 5); }), "lc5 \n");
+  EXPECT_EQ(captured_records([](RecordSink& f) { Lcout(f, 5); }), "lc5 \n");
 }
 
 TEST(Writers, PlainRecordsPrintTwelveDecimals) {
-  EXPECT_EQ(captured([](FILE* f) { Ten(f, 1.5, -2); }), "pt 1.500000000000 -2.000000000000\n");
-  EXPECT_EQ(captured([](FILE* f) { Kci(f, 0, 0, 0.25); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { Ten(f, 1.5, -2); }),
+            "pt 1.500000000000 -2.000000000000\n");
+  EXPECT_EQ(captured_records([](RecordSink& f) { Kci(f, 0, 0, 0.25); }),
             "ci 0.000000000000 0.000000000000 0.250000000000\n");
-  EXPECT_EQ(captured([](FILE* f) { Sen(f, 1, 2, 3, 4); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { Sen(f, 1, 2, 3, 4); }),
             " 1.000000000000 2.000000000000 3.000000000000 4.000000000000\n");
-  EXPECT_EQ(captured([](FILE* f) { SL3out(f, 0, 1, 2, 3, 4, 5); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { SL3out(f, 0, 1, 2, 3, 4, 5); }),
             "sl 0.000000000000 1.000000000000 2.000000000000 3.000000000000 4.000000000000 "
             "5.000000000000\n");
-  EXPECT_EQ(captured([](FILE* f) { SL4out(f, 0, 1, 2, 3, 4, 5, 6, 7); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { SL4out(f, 0, 1, 2, 3, 4, 5, 6, 7); }),
             "sl 0.000000000000 1.000000000000 2.000000000000 3.000000000000 4.000000000000 "
             "5.000000000000 6.000000000000 7.000000000000\n");
 }
 
 TEST(Writers, ArcAnglesAreUnwoundAndInDegrees) {
-  EXPECT_EQ(captured([](FILE* f) { Kcir(f, 4, 0, 4, kPhi, -kPhi, 1, 0); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { Kcir(f, 4, 0, 4, kPhi, -kPhi, 1, 0); }),
             "ci 4.000000000000 0.000000000000 4.000000000000 88.190358737897 271.809641262103 "
             "1.000000000000 0.000000000000\n");
   // Zero is not unwound; a negative tilt stays negative.
-  EXPECT_EQ(captured([](FILE* f) { Kcir(f, 0, 0, 1, 0, PAI / 2, 1, -PAI / 4); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { Kcir(f, 0, 0, 1, 0, PAI / 2, 1, -PAI / 4); }),
             "ci 0.000000000000 0.000000000000 1.000000000000 0.000000000000 90.000000000000 "
             "1.000000000000 -45.000000000000\n");
 }
@@ -63,7 +64,7 @@ TEST(Writers, ArcAnglesAreUnwoundAndInDegrees) {
 // double operation in this order and then the exact value to 12 places;
 // the end angle is unwound first (plus 2 pi, rounded).
 TEST(Writers, ArcDegreesAreMultipliedFirst) {
-  EXPECT_EQ(captured([](FILE* f) {
+  EXPECT_EQ(captured_records([](RecordSink& f) {
               Kcir(f, 0, 0, 1, 1.3439974787410107, -1.3258176636680326, 1, 1.0121970114513341);
             }),
             "ci 0.000000000000 0.000000000000 1.000000000000 77.005383208083 284.036243467926 "
@@ -71,14 +72,14 @@ TEST(Writers, ArcDegreesAreMultipliedFirst) {
 }
 
 TEST(Writers, SolidArcIsStartAndSweepInRadians) {
-  EXPECT_EQ(captured([](FILE* f) { SCout(f, 99, 0, 1, 1, 0, -kPhi, kPhi, 5); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { SCout(f, 99, 0, 1, 1, 0, -kPhi, kPhi, 5); }),
             "sc 99.000000000000 0.000000000000 1.000000000000 1.000000000000 0.000000000000 "
             "4.743973178688 3.078424256982 5\n");
-  EXPECT_EQ(captured([](FILE* f) { SCout(f, 4, 0, 4, 1, 0, kPhi, -kPhi, 5); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { SCout(f, 4, 0, 4, 1, 0, kPhi, -kPhi, 5); }),
             "sc 4.000000000000 0.000000000000 4.000000000000 1.000000000000 0.000000000000 "
             "1.539212128491 3.204761050197 5\n");
   // From 0 to 0 is no sweep at all, not a full turn.
-  EXPECT_EQ(captured([](FILE* f) { SCout(f, 0, 0, 1, 1, -1, 0, 0, 5); }),
+  EXPECT_EQ(captured_records([](RecordSink& f) { SCout(f, 0, 0, 1, 1, -1, 0, 0, 5); }),
             "sc 0.000000000000 0.000000000000 1.000000000000 1.000000000000 -1.000000000000 "
             "0.000000000000 0.000000000000 5\n");
 }

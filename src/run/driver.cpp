@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/record_sink.h"
 #include "exchange/restore.h"
 #include "exchange/scan.h"
 #include "exchange/size_limit.h"
@@ -17,8 +18,6 @@
 namespace penstroke {
 
 namespace {
-
-constexpr std::size_t kWorkFileBuffer = 64 * 1024;
 
 constexpr const char* kUsage =
     "usage: penstroke [options]\n"
@@ -43,7 +42,7 @@ enum class Written { result, overflow, read_error };
 
 // Scans the exchange file into the work file and, when the scan came
 // through, finishes the result there. Closes neither file.
-Written write_result(std::FILE* fp, std::FILE* fpw, const RunSettings& rs, const Trace& trace) {
+Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, const Trace& trace) {
   unsigned jd_xmax = 0;
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
@@ -95,8 +94,10 @@ RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
   RunEnd end{Failure::keep_overflow};
   WorkFile wf;
   if (create_work_file(p, wf)) {
-    write_overflow_record(wf.fpw);
-    end = close_work_file(wf)
+    RecordSink fpw = make_record_sink(wf.fpw);
+    write_overflow_record(fpw);
+    const bool flushed = flush_records(fpw);
+    end = close_work_file(wf) && flushed
               ? put_in_place(p, wf, kWorkFile, Failure::overflow, Failure::keep_overflow)
               : put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
@@ -117,14 +118,15 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
     std::fclose(fp);
     return {Failure::open_work};
   }
-  // A few large writes rather than one per few kilobytes of copied records.
-  std::setvbuf(wf.fpw, nullptr, _IOFBF, kWorkFileBuffer);
-  const Written written = write_result(fp, wf.fpw, rs, trace);
+  RecordSink fpw = make_record_sink(wf.fpw);
+  const Written written = write_result(fp, fpw, rs, trace);
   std::fclose(fp);
   if (written == Written::overflow) return refuse_overflow(p, wf);
   if (written == Written::read_error) return removed(p, wf, Failure::read_exchange);
-  // What a failed write left is shown where a trace result would be.
-  if (!close_work_file(wf)) {
+  // The sink's last bytes go to the file before it is closed. What a failed
+  // write left is shown where a trace result would be.
+  const bool flushed = flush_records(fpw);
+  if (!close_work_file(wf) || !flushed) {
     return put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
   // Any trace level keeps the host's input and shows the result beside it.

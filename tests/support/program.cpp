@@ -66,13 +66,13 @@ ProgramRun run_program(const fs::path& dir, const std::vector<std::string>& args
 }
 
 pid_t start_process(const fs::path& dir, std::vector<std::string> command, const fs::path& out,
-                    const fs::path& err) {
+                    const fs::path& err, int input) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0) _exit(127);
   const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
   if (o < 0 || e < 0 || in < 0) _exit(127);
   dup2(in, 0);
   dup2(o, 1);

@@ -28,10 +28,13 @@ struct ScratchDir {
   std::filesystem::path path;
 };
 
-// Starts `command` in `dir` with standard input from /dev/null and standard
-// output and error into the files `out` and `err`; returns its process id.
+// Starts `command` in `dir` with standard output and error into the files
+// `out` and `err`, and standard input from the descriptor `input` (which it
+// shares: what the process reads moves the caller's offset too) or else
+// from /dev/null; returns its process id.
 pid_t start_process(const std::filesystem::path& dir, std::vector<std::string> command,
-                    const std::filesystem::path& out, const std::filesystem::path& err);
+                    const std::filesystem::path& out, const std::filesystem::path& err,
+                    int input = -1);
 
 struct ProcessEnd {
   int status;  // exit status, or 128 + signal
