@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 #include "stroke/outline.h"
@@ -76,7 +77,24 @@ struct Span {
   double lo, hi;
 };
 
-using Spans = std::vector<Span>;
+// A few intervals of angle, held without allocating: a circle is inside a
+// convex polygon along at most one arc per side, one more where an arc
+// wraps past the turn.
+constexpr int kMaxSpans = 16;
+struct Spans {
+  Span s[kMaxSpans];
+  int n = 0;
+  Spans() = default;
+  Spans(std::initializer_list<Span> spans) {
+    for (const Span& x : spans) push_back(x);
+  }
+  void push_back(Span x) {
+    if (n < kMaxSpans) s[n++] = x;
+  }
+  bool empty() const { return n == 0; }
+  const Span* begin() const { return s; }
+  const Span* end() const { return s + n; }
+};
 
 // Where a + t (b - a), t in [0, 1], is inside a convex polygon.
 Span segment_in_polygon(const Edge& e, const Piece& p, int index, double eps) {
@@ -225,12 +243,13 @@ PieceGrid grid_of(const std::vector<Box>& boxes) {
 }
 
 // The parts of `e` outside every piece but those it touches by construction.
+// `removed` is room of the caller's, reused from edge to edge.
 void clip(const Edge& e, const std::vector<Piece>& pieces, const std::vector<Box>& boxes,
           const PieceGrid& g, std::vector<int>& stamp, int mark, double eps, double join,
-          std::vector<Edge>& kept) {
+          std::vector<Span>& removed, std::vector<Edge>& kept) {
   const Box eb = box_of(e);
   const double total = e.arc ? e.sweep : 1;
-  Spans removed;
+  removed.clear();
   for (long y = g.row(eb.y0); y <= g.row(eb.y1); ++y) {
     for (long x = g.column(eb.x0); x <= g.column(eb.x1); ++x) {
       const long c = y * g.nx + x;
@@ -414,8 +433,9 @@ std::vector<Ring> union_boundary(std::vector<Piece> pieces, std::vector<Edge> ca
   std::vector<int> stamp(pieces.size(), -1);
   std::vector<Edge> kept;
   kept.reserve(candidates.size() + candidates.size() / 4);
+  std::vector<Span> removed;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    clip(candidates[i], pieces, boxes, g, stamp, static_cast<int>(i), eps, join, kept);
+    clip(candidates[i], pieces, boxes, g, stamp, static_cast<int>(i), eps, join, removed, kept);
   }
   // Only the kept edges are needed from here: a long chain's pieces and
   // candidates are most of its memory.

@@ -40,13 +40,20 @@ struct Nodes {
   std::vector<int> next_in_cell;
   std::unordered_map<Cell, int, CellHash> cells;  // the latest node of each cell
 
-  // The earliest node within kSamePoint of p, or a new one at p.
+  // The earliest node within kSamePoint of p, or a new one at p: looked
+  // for in the cells the square of the tolerance round p touches.
   int find_or_add(Point p) {
     const Cell c = cell_of(p);
+    const Cell low = cell_of({p.x - kSamePoint, p.y - kSamePoint});
+    const Cell high = cell_of({p.x + kSamePoint, p.y + kSamePoint});
     int found = -1;
-    for (double dx = -1; dx <= 1; ++dx) {
-      for (double dy = -1; dy <= 1; ++dy) {
-        const auto at = cells.find({c.x + dx + 0.0, c.y + dy + 0.0});
+    // One or two cells each way (three at most, with rounding); counted, as
+    // past 2^53 cells a step of one is no step.
+    const int columns = static_cast<int>(std::min(high.x - low.x, 2.0)) + 1;
+    const int rows = static_cast<int>(std::min(high.y - low.y, 2.0)) + 1;
+    for (int i = 0; i < columns; ++i) {
+      for (int j = 0; j < rows; ++j) {
+        const auto at = cells.find({low.x + i + 0.0, low.y + j + 0.0});
         if (at == cells.end()) continue;
         for (int n = at->second; n >= 0; n = next_in_cell[n]) {
           const Point q = first[n];
@@ -131,6 +138,8 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
   g.partner.assign(2 * n, -1);
   std::vector<char> kept(n, 0), alone(n, 0);
   std::unordered_set<std::uint64_t> seen;
+  seen.reserve(n);
+  nodes.cells.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const StrokeEnds& s = lines[i];
     if (!finite(s.p1) || !finite(s.p2)) {
@@ -160,12 +169,13 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
     if (g.node[e] >= 0) ends_at[fill[g.node[e]]++] = static_cast<int>(e);
   }
   for (std::size_t v = 0; v < g.at.size(); ++v) {
-    const std::vector<int> ends(ends_at.begin() + start[v], ends_at.begin() + start[v + 1]);
-    if (ends.size() == 2) {
+    const int* ends = ends_at.data() + start[v];
+    const int count = start[v + 1] - start[v];
+    if (count == 2) {
       g.partner[ends[0]] = ends[1];
       g.partner[ends[1]] = ends[0];
-    } else if (ends.size() > 2) {
-      pair_at_junction(ends, g);
+    } else if (count > 2) {
+      pair_at_junction(std::vector<int>(ends, ends + count), g);
     }
   }
 
