@@ -48,9 +48,12 @@ struct Nodes {
     const Cell high = cell_of({p.x + kSamePoint, p.y + kSamePoint});
     int found = -1;
     // One or two cells each way (three at most, with rounding); counted, as
-    // past 2^53 cells a step of one is no step.
-    const int columns = static_cast<int>(std::min(high.x - low.x, 2.0)) + 1;
-    const int rows = static_cast<int>(std::min(high.y - low.y, 2.0)) + 1;
+    // past 2^53 cells a step of one is no step, and past 1e302 or so the
+    // cell number overflows to infinity and its difference is no number.
+    const auto count = [](double from, double to) {
+      return to - from >= 2 ? 3 : to - from >= 1 ? 2 : 1;
+    };
+    const int columns = count(low.x, high.x), rows = count(low.y, high.y);
     for (int i = 0; i < columns; ++i) {
       for (int j = 0; j < rows; ++j) {
         const auto at = cells.find({low.x + i + 0.0, low.y + j + 0.0});

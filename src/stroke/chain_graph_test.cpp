@@ -115,6 +115,9 @@ TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
 TEST(ChainGraph, HugeCoordinates) {
   expect_chains({{{-1e300, 1e300}, {0, 0}}, {{0, 0}, {1e300, 1e300}}},
                 {{{{-1e300, 1e300}, {0, 0}, {1e300, 1e300}}, false, 0, 2}});
+  // So far out that the grid's cell numbers overflow.
+  expect_chains({{{1e308, -1e308}, {0, 0}}, {{0, 0}, {-1e308, 1e308}}},
+                {{{{1e308, -1e308}, {0, 0}, {-1e308, 1e308}}, false, 0, 2}});
 }
 
 }  // namespace
