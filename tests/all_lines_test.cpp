@@ -14,7 +14,7 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
-#include "support/result_parts.h"
+#include "support/run_case.h"
 #include "support/worked_examples.h"
 
 namespace {
@@ -41,45 +41,6 @@ void add_line(Exchange& ex, const std::array<std::string, 4>& n) {
 void add_broken_line(Exchange& ex, const std::string& record) {
   add(ex, record);
   ex.has_line_elements = true;
-}
-
-// The parts of a result, which must have its two "# " lines.
-ResultParts split(const std::string& result) {
-  const ResultParts p = split_result(result);
-  if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
-  return p;
-}
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-  std::string result;
-};
-
-// A run on `exchange`. When the host's file is kept (at a trace level, or
-// when the run refuses it) it must stay as it was and the result is the work
-// file; otherwise the result has replaced it and nothing else is left.
-Outcome run(const std::string& exchange, const Options& args, bool keeps_host_file) {
-  ScratchDir dir;
-  const std::string host = native_text(exchange);
-  write_file(dir.path / "JWC_TEMP.TXT", host);
-  const ProgramRun r = run_program(dir.path, args);
-  const auto files = files_in(dir.path);
-  Outcome o{r.status, r.out, r.err, ""};
-  std::string names;
-  for (const auto& f : files) names += f.first + " ";
-  SCOPED_TRACE("status " + std::to_string(r.status) + ", files " + names + ", stderr " + r.err +
-               ", stdout " + r.out.substr(0, 300));
-  if (!keeps_host_file) {
-    EXPECT_EQ(files.size(), 1u);
-    if (files.count("JWC_TEMP.TXT")) o.result = files.at("JWC_TEMP.TXT");
-  } else {
-    EXPECT_EQ(files.size(), 2u);
-    EXPECT_EQ(files.count("JWC_TEMP.TXT") ? files.at("JWC_TEMP.TXT") : "", host);
-    if (files.count("JWC_TEMP.$$$")) o.result = files.at("JWC_TEMP.$$$");
-  }
-  return o;
 }
 
 // `text` without its first `n` lines.
@@ -109,8 +70,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   SCOPED_TRACE(description(args) + "on\n" + ex.text);
   Options with_a = args;
   with_a.push_back("-a");
-  const Outcome all = run(ex.text, with_a, level > 0);
-  const Outcome one = run(ex.text, args, level > 0);
+  const Outcome all = run_for_result(ex.text, with_a, level > 0);
+  const Outcome one = run_for_result(ex.text, args, level > 0);
   ASSERT_EQ(all.status, 0) << all.err;
   ASSERT_EQ(one.status, 0) << one.err;
   EXPECT_EQ(all.err, "");
@@ -119,8 +80,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
     EXPECT_EQ(all.out, one.out);
     return;
   }
-  const ResultParts a = split(all.result);
-  const ResultParts o = split(one.result);
+  const ResultParts a = framed_parts(all.result);
+  const ResultParts o = framed_parts(one.result);
   EXPECT_EQ(a.head, o.head);
   // Below level 1 the head is the copied records alone, by their kinds.
   if (level != 1) {
@@ -131,9 +92,9 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   std::string strokes, traced;
   bool too_close = false;
   for (const auto& n : ex.drawn) {
-    const Outcome line = run(ex.text + points_of(n), args, level > 0);
+    const Outcome line = run_for_result(ex.text + points_of(n), args, level > 0);
     ASSERT_EQ(line.status, 0) << line.err;
-    const ResultParts p = split(line.result);
+    const ResultParts p = framed_parts(line.result);
     EXPECT_EQ(p.head, o.head);
     EXPECT_EQ(p.restore, o.restore);
     strokes += p.strokes;
@@ -286,7 +247,7 @@ TEST(AllLines, RandomFiles) {
 // line element draws it, and the reference points then draw nothing.
 TEST(AllLines, TheWorkedStrokeAlongEachLine) {
   const std::string host = "lc5\n 0 0 100 0\nhp1 5 5\nhp2 6 6\n 0 0 100 0\n";
-  const Outcome all = run(host, {"-m2", "-l3", "-b255", "-a"}, false);
+  const Outcome all = run_for_result(host, {"-m2", "-l3", "-b255", "-a"}, false);
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(all.result, native_text("lc5\n# \n" + kRoundStrokeBlue + kRoundStrokeBlue +
                                     "# \nlg14\nly14\nlt20\nlc5\n"));
@@ -305,24 +266,24 @@ TEST(AllLines, FiftyThousandLines) {
   const Options options = {"-m2", "-l1"};
   Options with_a = options;
   with_a.push_back("-a");
-  const Outcome all = run(full.text, with_a, false);
+  const Outcome all = run_for_result(full.text, with_a, false);
   ASSERT_EQ(all.status, 0) << all.err;
   std::string each[3];
   bool too_close = false;
   for (int i = 0; i < 3; ++i) {
-    const ResultParts p = split(run(points_of(lines[i]), options, false).result);
+    const ResultParts p = framed_parts(run_for_result(points_of(lines[i]), options, false).result);
     each[i] = p.strokes;
     too_close = too_close || p.too_close;
   }
   std::string strokes;
   for (unsigned i = 0; i < line_count; ++i) strokes += each[i % 3];
-  const ResultParts a = split(all.result);
+  const ResultParts a = framed_parts(all.result);
   EXPECT_TRUE(a.strokes == strokes) << "the strokes of 49998 lines differ";
   EXPECT_TRUE(too_close);
   EXPECT_EQ(a.too_close, too_close);
 
   const std::string over = full.text + " 1 1 2 2\n";
-  const Outcome refused = run(over, {"-m2", "-a"}, true);
+  const Outcome refused = run_for_result(over, {"-m2", "-a"}, true);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.result, native_text(kOverflowRecord));
 }

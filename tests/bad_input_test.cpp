@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,8 +18,6 @@
 #include "support/result_parts.h"
 #include "support/run_case.h"
 #include "support/worked_examples.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 

@@ -25,10 +25,10 @@ from shapely.ops import substring, unary_union
 R0, R1 = 4.0, 1.0  # -s40 -e10
 OPTIONS = ["-s40", "-e10"]
 RESOLUTION = 256  # Shapely's segments per quarter circle: 1e-5 of the radius
-# The issue's tolerance: 1e-3 of the larger radius.
+# How far the drawn stroke may stray from the ideal one: 1e-3 of the larger
+# radius, far below what a user sees and far above the printed digits.
 TOLERANCE = 1e-3 * max(R0, R1)
 MITER_LIMIT = 4
-SAME_POINT = 1e-6  # line ends this close are one node (and one ring point)
 
 
 def program():
@@ -363,6 +363,19 @@ def closed_up(area):
     return area.buffer(1e-6, 4).buffer(-1e-6, 4)
 
 
+def outline_area(test, lines, scale, area, what):
+    """The outline's rings, each simple and together as many as the ideal
+    area's boundary rings, and the area they enclose."""
+    rings = rings_of(outline_pieces(lines), scale)
+    test.assertEqual(len(rings), boundary_rings(area), "rings of " + what)
+    for ring in rings:
+        test.assertTrue(LinearRing(ring).is_simple, "a ring of %s crosses itself" % what)
+    enclosed = Polygon()
+    for ring in rings:
+        enclosed = enclosed.symmetric_difference(Polygon(ring))
+    return rings, enclosed
+
+
 def deviation(a, b):
     """The Hausdorff distance between the two areas' boundaries."""
     return closed_up(a).boundary.hausdorff_distance(closed_up(b).boundary)
@@ -408,17 +421,17 @@ WORST = {}
 
 class ChainGeometry(unittest.TestCase):
     def check(self, name, shape):
-        spec = CASES[name]
-        chains = list(spec["chains"])
+        row = CASES[name]
+        chains = list(row["chains"])
         if shape == 1 and name in SQUARE_EXTRA:
             chains = SQUARE_EXTRA[name] + chains
         ideals = [ideal(points, closed, shape) for points, closed in chains]
         scale = max(abs(c) for points, _ in chains for p in points for c in p) + max(R0, R1)
         for output in (1, 2, 3):
             with self.subTest(shape=SHAPES[shape], output=output):
-                strokes, too_close = strokes_of(run(spec["lines"], ["-c", "-m%d" % shape,
+                strokes, too_close = strokes_of(run(row["lines"], ["-c", "-m%d" % shape,
                                                                     "-l%d" % output] + OPTIONS))
-                self.assertEqual(too_close, spec["too_close"] and shape != 1)
+                self.assertEqual(too_close, row["too_close"] and shape != 1)
                 self.assertEqual(len(strokes), len(chains), "strokes drawn")
                 for k, (records, area, (points, closed)) in enumerate(zip(strokes, ideals, chains)):
                     lines = [r for r in records if r.startswith(" ") or r.startswith("ci")]
@@ -436,17 +449,11 @@ class ChainGeometry(unittest.TestCase):
                         self.assertEqual(lines, [])
                         continue
                     self.assertEqual(len(set(lines)), len(lines), "a record written twice")
-                    rings = rings_of(outline_pieces(lines), scale)
-                    self.assertEqual(len(rings), boundary_rings(area), "rings of stroke %d" % k)
-                    for ring in rings:
-                        self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
+                    rings, enclosed = outline_area(self, lines, scale, area, "stroke %d" % k)
                     for a in range(len(rings)):
                         for b in range(a + 1, len(rings)):
                             self.assertGreater(LinearRing(rings[a]).distance(LinearRing(rings[b])),
                                                TOLERANCE, "two rings touch")
-                    enclosed = Polygon()
-                    for ring in rings:
-                        enclosed = enclosed.symmetric_difference(Polygon(ring))
                     dev = deviation(enclosed, area)
                     self.assertLess(dev, TOLERANCE, "outline of stroke %d" % k)
                     self.assertLess(enclosed.symmetric_difference(area).area,
@@ -495,13 +502,7 @@ class RandomChains(unittest.TestCase):
                     solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
                     self.assertLess(deviation(solids, area), TOLERANCE, "solids")
                     lines = [r for r in records if r.startswith((" ", "ci"))]
-                    rings = rings_of(outline_pieces(lines), 100)
-                    self.assertEqual(len(rings), boundary_rings(area), "rings")
-                    for ring in rings:
-                        self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
-                    enclosed = Polygon()
-                    for ring in rings:
-                        enclosed = enclosed.symmetric_difference(Polygon(ring))
+                    _, enclosed = outline_area(self, lines, 100, area, "the stroke")
                     self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
 
 

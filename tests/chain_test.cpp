@@ -4,34 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/host_messages.h"
 #include "support/program.h"
-#include "support/result_parts.h"
+#include "support/run_case.h"
 
 namespace {
 
 using Options = std::vector<std::string>;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-  std::string result;  // the work file at a trace level, else the replaced exchange file
-};
-
+// A run as the host makes it, where a trace level keeps the host's file.
 Outcome run(const std::string& exchange, const Options& args) {
-  ScratchDir dir;
-  write_file(dir.path / "JWC_TEMP.TXT", native_text(exchange));
-  const ProgramRun r = run_program(dir.path, args);
-  const auto files = files_in(dir.path);
-  Outcome o{r.status, r.out, r.err, ""};
-  const char* result = files.count("JWC_TEMP.$$$") ? "JWC_TEMP.$$$" : "JWC_TEMP.TXT";
-  if (files.count(result)) o.result = files.at(result);
-  return o;
+  const bool traced = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == "-t1" || a == "-t2" || a == "-t3";
+  });
+  return run_for_result(exchange, args, traced);
 }
 
 std::string line(double x1, double y1, double x2, double y2) {
@@ -43,11 +35,7 @@ std::string line(double x1, double y1, double x2, double y2) {
 const std::string kHead = "# drawn\nlg0\nly0\nlt1\nlc3\n";
 
 // The records between the two "# " lines that frame the strokes.
-std::string strokes_of(const std::string& result) {
-  const ResultParts p = split_result(result);
-  if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
-  return p.strokes;
-}
+std::string strokes_of(const std::string& result) { return framed_parts(result).strokes; }
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;

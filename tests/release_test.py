@@ -199,7 +199,7 @@ def ground(text):
     """What a read-me tells in names and numbers, whatever its language."""
     return {
         "options": set(re.findall(r"(?<![\w-])(?:-[msel]N|-[rgb]N|-t[0-3N]|-[wdx]N|--help"
-                                  r"|-a(?!\w)|--version)", text)),
+                                  r"|-a(?!\w)|-c(?!\w)|[-/][h?](?![\w?])|--version)", text)),
         "files": set(re.findall(r"JWC_[A-Za-z0-9]+\.[A-Z$]+|jwc_temp\.txt|penstroke[\w-]*\.\w+"
                                 r"|README[\w-]*\.txt|LICENSE\.txt|CHANGELOG\.txt", text)),
         "statuses": set(re.findall(r"^ *(0|1|-1|255) ", text, re.MULTILINE)),
@@ -291,7 +291,7 @@ class ReadMes(unittest.TestCase):
     def test_both_languages_cover_the_same_ground(self):
         english, japanese = ground(read_me("README.txt")), ground(read_me("README-ja.txt"))
         self.assertEqual(english, japanese)
-        for letter in "mselrgbtwdxa":
+        for letter in "mselrgbtwdxac":
             self.assertTrue(any(o[1] == letter for o in english["options"]), letter)
         self.assertEqual(english["statuses"], {"0", "1", "-1"})
         self.assertEqual(len(english["messages"]), 6)

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "support/number_reference.h"
 
 namespace penstroke {
 
@@ -57,22 +57,15 @@ TEST(Fields, DoublesReadAsStrtodReadsThem) {
       "\t\v\f\r 3.25",
   };
   for (const char* text : spellings) {
-    std::string line = std::string(" ") + text + "\n";
+    const std::string line = std::string(" ") + text + "\n";
     FieldCursor c = fields_from(line, 0);
-    double value = -7;
+    FieldCursor reference = c;
+    double value = -7, expected = -7;  // a refused field leaves its target
     read_double(c, value);
-    const char* from = line.c_str();
-    while (*from && std::strchr(" \t\v\f\r\n", *from)) ++from;
-    char* after = nullptr;
-    const double expected = std::strtod(from, &after);
-    if (after == from) {
-      EXPECT_FALSE(c.ok) << text;
-      EXPECT_EQ(value, -7) << text;
-      continue;
-    }
-    EXPECT_TRUE(c.ok) << text;
-    EXPECT_EQ(c.p, after) << text;
-    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value;
+    strtod_field(reference, expected);
+    EXPECT_EQ(c.ok, reference.ok) << text;
+    EXPECT_EQ(c.p, reference.p) << text;
+    EXPECT_EQ(bits_of(value), bits_of(expected)) << text << ": " << value;
   }
 }
 

@@ -87,6 +87,13 @@ RunEnd put_in_place(const Platform& p, WorkFile& wf, const char* name, Failure d
   return removed(p, wf, failed);
 }
 
+// Hands the sink's last bytes to the work file and closes it: false when
+// any write to it failed, a deferred one that only the close reports too.
+bool written_and_closed(RecordSink& fpw, WorkFile& wf) {
+  const bool flushed = flush_records(fpw);
+  return close_work_file(wf) && flushed;
+}
+
 // The overflow record alone, in a work file of its own: whatever the scan
 // wrote so far is thrown away.
 RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
@@ -96,8 +103,7 @@ RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
   if (create_work_file(p, wf)) {
     RecordSink fpw = make_record_sink(wf.fpw);
     write_overflow_record(fpw);
-    const bool flushed = flush_records(fpw);
-    end = close_work_file(wf) && flushed
+    end = written_and_closed(fpw, wf)
               ? put_in_place(p, wf, kWorkFile, Failure::overflow, Failure::keep_overflow)
               : put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
@@ -123,10 +129,8 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
   std::fclose(fp);
   if (written == Written::overflow) return refuse_overflow(p, wf);
   if (written == Written::read_error) return removed(p, wf, Failure::read_exchange);
-  // The sink's last bytes go to the file before it is closed. What a failed
-  // write left is shown where a trace result would be.
-  const bool flushed = flush_records(fpw);
-  if (!close_work_file(wf) || !flushed) {
+  // What a failed write left is shown where a trace result would be.
+  if (!written_and_closed(fpw, wf)) {
     return put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
   // Any trace level keeps the host's input and shows the result beside it.

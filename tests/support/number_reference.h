@@ -7,9 +7,9 @@
 #include "exchange/fields.h"
 
 // What the program's own number formatting and reading are held against:
-// the C library's, and the bits of a double. Shared by the fuzz targets and
-// the long check in bench/, header-only so that the check needs no test
-// build.
+// the C library's, and the bits of a double. Shared by the fuzz targets, a
+// unit test and the long check in bench/, header-only so that the check
+// needs no test build.
 
 inline double from_bits(std::uint64_t bits) {
   double v;

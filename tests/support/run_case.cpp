@@ -65,3 +65,32 @@ void run_case(const Case& c, const std::vector<std::string>& prefix) {
   }
   expect_files(after, native(c.after));
 }
+
+Outcome run_for_result(const std::string& exchange, const std::vector<std::string>& args,
+                       bool keeps_host_file) {
+  ScratchDir dir;
+  const std::string host = native_text(exchange);
+  write_file(dir.path / "JWC_TEMP.TXT", host);
+  const ProgramRun r = run_program(dir.path, args);
+  const auto files = files_in(dir.path);
+  Outcome o{r.status, r.out, r.err, ""};
+  std::string names;
+  for (const auto& f : files) names += f.first + " ";
+  SCOPED_TRACE("status " + std::to_string(r.status) + ", files " + names + ", stderr " + r.err +
+               ", stdout " + r.out.substr(0, 300));
+  if (!keeps_host_file) {
+    EXPECT_EQ(files.size(), 1u);
+    if (files.count("JWC_TEMP.TXT")) o.result = files.at("JWC_TEMP.TXT");
+  } else {
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.count("JWC_TEMP.TXT") ? files.at("JWC_TEMP.TXT") : "", host);
+    if (files.count("JWC_TEMP.$$$")) o.result = files.at("JWC_TEMP.$$$");
+  }
+  return o;
+}
+
+ResultParts framed_parts(const std::string& result) {
+  const ResultParts p = split_result(result);
+  if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
+  return p;
+}

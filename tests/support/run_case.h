@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/result_parts.h"
+
 // One end-to-end row: the files a run finds, its arguments, and everything
 // it leaves: its status, both streams and every file, exactly. Texts are
 // written with "\n"; on disk and on the streams they take the line ends of
@@ -40,3 +42,22 @@ void run_case(const Case& c, const std::vector<std::string>& prefix = {});
 
 // `text` with the name of any own work file in it written as kOwnWorkFile.
 std::string own_work_files_named(const std::string& text);
+
+// A run whose result a test holds against another run's: its status, both
+// streams, and the result.
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+  std::string result;
+};
+
+// A run on the exchange file `exchange`. When the host's file is kept (at a
+// trace level, or when the run refuses it) it must stay as it was and the
+// result is the work file; otherwise the result has replaced it and nothing
+// else is left.
+Outcome run_for_result(const std::string& exchange, const std::vector<std::string>& args,
+                       bool keeps_host_file);
+
+// The parts of a result, which must have its two "# " lines.
+ResultParts framed_parts(const std::string& result);

@@ -311,9 +311,9 @@ class TryTool(unittest.TestCase):
             # 0.015 and meet in a miter outside the corner and cross inside it.
             def crossing(sign):
                 # y = sign (4 - 0.015 x) along the first line, x = 100 + sign
-                # (-2.5 + 0.015 y) along the second.
-                x = (100 - sign * 2.5 + 0.06) / (1 + 0.000225) if sign < 0 else \
-                    100 - 2.5 + 0.015 * (4 - 1.4625) / (1 + 0.000225)
+                # (-2.5 + 0.015 y) along the second: x = 100 - 2.5 sign + 0.06
+                # - 0.000225 x.
+                x = (100 - sign * 2.5 + 0.06) / (1 + 0.000225)
                 return (round(x, 9), round(sign * (4 - 0.015 * x), 9))
             outer, inner = crossing(-1), crossing(1)
             expected = [(0, 4, 0, -4), (0, -4) + outer, outer + (101, 100), (101, 100, 99, 100),
