@@ -19,8 +19,12 @@ import sys
 import tempfile
 import unittest
 
-from shapely.geometry import LinearRing, LineString, MultiPoint, Point, Polygon
-from shapely.ops import substring, unary_union
+try:
+    from shapely.geometry import LinearRing, LineString, MultiPoint, Point, Polygon
+    from shapely.ops import substring, unary_union
+except ImportError:
+    sys.exit("%s has no Shapely: install Debian's python3-shapely (tools/setup does)"
+             % sys.executable)
 
 R0, R1 = 4.0, 1.0  # -s40 -e10
 OPTIONS = ["-s40", "-e10"]
