@@ -324,20 +324,20 @@ std::vector<int> successors(const std::vector<Edge>& edges, double join, double 
     const double cx = std::floor(end.x / cell), cy = std::floor(end.y / cell);
     int best = -1;
     double best_d = join;
-    for (double dx = -1; dx <= 1; ++dx) {
-      for (double dy = -1; dy <= 1; ++dy) {
-        const Start key{cx + dx + 0.0, cy + dy + 0.0, 0};
-        for (auto at = std::lower_bound(starts.begin(), starts.end(), key);
-             at != starts.end() && !(key < *at); ++at) {
-          const int j = at->edge;
-          const double d = length(edges[static_cast<std::size_t>(j)].a - end);
-          if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
-          if (j == static_cast<int>(i) && !(edges[i].arc && edges[i].sweep > PAI)) continue;
-          if (d < best_d || best < 0) {
-            best = j;
-            best_d = d;
-          }
-        }
+    // The nine cells round the end's, in the order of the sorted starts: from
+    // the lowest to the highest, those of the three rows in between.
+    const double y0 = cy - 1 + 0.0, y1 = cy + 1 + 0.0;
+    const Start low{cx - 1 + 0.0, y0, 0}, high{cx + 1 + 0.0, y1, 0};
+    for (auto at = std::lower_bound(starts.begin(), starts.end(), low);
+         at != starts.end() && !(high < *at); ++at) {
+      if (at->y < y0 || at->y > y1) continue;
+      const int j = at->edge;
+      const double d = length(edges[static_cast<std::size_t>(j)].a - end);
+      if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
+      if (j == static_cast<int>(i) && !(edges[i].arc && edges[i].sweep > PAI)) continue;
+      if (d < best_d || best < 0) {
+        best = j;
+        best_d = d;
       }
     }
     if (best < 0) {
