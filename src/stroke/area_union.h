@@ -77,7 +77,8 @@ struct Boundary {
 
 // Where a union stands while its candidates are clipped one at a time: the
 // pieces by grid cell, and the parts of the candidates that lie outside
-// every other piece. A long chain's candidates are never held at once.
+// every other piece. A caller may hand the candidates one at a time
+// instead of holding them all.
 struct Box {
   double x0, y0, x1, y1;
 };
