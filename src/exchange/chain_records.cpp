@@ -34,25 +34,28 @@ void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<S
 // Each ring in turn: a line begins where the edge before it ended, and a
 // ring's last line ends where the ring began, so that lines meet on the
 // printed digits.
-void write_rings(RecordSink& fpw, const StrokeStyle& style, const std::vector<Ring>& rings) {
+void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boundary) {
   Lcout(fpw, style.COLORi);
-  for (const Ring& ring : rings) {
-    const std::vector<Edge>& edges = ring.edges;
-    if (ring.closed && edges.size() == 1 && edges[0].arc) {
-      Kci(fpw, edges[0].c.x, edges[0].c.y, edges[0].r);
+  for (const Ring& ring : boundary.rings) {
+    const Stretch* edges = boundary.stretches.data() + ring.first;
+    const std::size_t count = ring.count;
+    if (ring.closed && count == 1 && edges[0].arc >= 0) {
+      const Arc& a = boundary.arcs[static_cast<std::size_t>(edges[0].arc)];
+      Kci(fpw, a.c.x, a.c.y, a.r);
       continue;
     }
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      const Edge& e = edges[i];
-      if (e.arc) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const Stretch& e = edges[i];
+      if (e.arc >= 0) {
+        const Arc& a = boundary.arcs[static_cast<std::size_t>(e.arc)];
         // Both angles below a whole turn, as the host takes them.
-        Kcir(fpw, e.c.x, e.c.y, e.r, e.start, std::fmod(e.start + e.sweep, 2 * PAI), 1, 0);
+        Kcir(fpw, a.c.x, a.c.y, a.r, a.start, std::fmod(a.start + a.sweep, 2 * PAI), 1, 0);
         continue;
       }
-      const Point from = i > 0                             ? edges[i - 1].b
-                         : ring.closed && edges.back().arc ? edges.back().b
-                                                           : e.a;
-      const Point to = i + 1 == edges.size() && ring.closed && !edges[0].arc ? edges[0].a : e.b;
+      const Point from = i > 0                                      ? edges[i - 1].b
+                         : ring.closed && edges[count - 1].arc >= 0 ? edges[count - 1].b
+                                                                    : e.a;
+      const Point to = i + 1 == count && ring.closed && edges[0].arc < 0 ? edges[0].a : e.b;
       Sen(fpw, from.x, from.y, to.x, to.y);
     }
   }
@@ -70,9 +73,13 @@ bool drawable(const ChainStroke& stroke) {
       if (!within_range({p.x, p.y})) return false;
     }
   }
-  for (const Ring& ring : stroke.outline) {
-    for (const Edge& e : ring.edges) {
-      if (!within_range({e.a.x, e.a.y, e.b.x, e.b.y, e.c.x, e.c.y, e.r})) return false;
+  for (const Ring& ring : stroke.outline.rings) {
+    for (std::size_t i = ring.first; i < ring.first + ring.count; ++i) {
+      const Stretch& e = stroke.outline.stretches[i];
+      if (!within_range({e.a.x, e.a.y, e.b.x, e.b.y})) return false;
+      if (e.arc < 0) continue;
+      const Arc& a = stroke.outline.arcs[static_cast<std::size_t>(e.arc)];
+      if (!within_range({a.c.x, a.c.y, a.r})) return false;
     }
   }
   return true;

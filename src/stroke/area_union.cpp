@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -31,10 +32,6 @@ constexpr double kTouchAngle = 1e-6;
 
 constexpr double kTwoPi = 2 * PAI;
 
-struct Box {
-  double x0, y0, x1, y1;
-};
-
 void grow(Box& b, Point p) {
   b.x0 = std::min(b.x0, p.x);
   b.y0 = std::min(b.y0, p.y);
@@ -43,7 +40,10 @@ void grow(Box& b, Point p) {
 }
 
 Box box_of(const Piece& p) {
-  if (p.disc) return {p.c.x - p.r, p.c.y - p.r, p.c.x + p.r, p.c.y + p.r};
+  if (p.n == 0) {
+    const Disc& d = p.disc;
+    return {d.c.x - d.r, d.c.y - d.r, d.c.x + d.r, d.c.y + d.r};
+  }
   Box b{p.corners[0].x, p.corners[0].y, p.corners[0].x, p.corners[0].y};
   for (int i = 1; i < p.n; ++i) grow(b, p.corners[static_cast<std::size_t>(i)]);
   return b;
@@ -72,10 +72,6 @@ Box box_of(const Edge& e) {
 bool overlap(const Box& a, const Box& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
-
-struct Span {
-  double lo, hi;
-};
 
 // A few intervals of angle, held without allocating: a circle is inside a
 // convex polygon along at most one arc per side, one more where an arc
@@ -128,7 +124,7 @@ Span segment_in_polygon(const Edge& e, const Piece& p, int index, double eps) {
 }
 
 // Where the segment is inside a disc; a touch shorter than eps is none.
-Span segment_in_disc(const Edge& e, const Piece& p, double eps) {
+Span segment_in_disc(const Edge& e, const Disc& p, double eps) {
   const Point d = e.b - e.a, f = e.a - p.c;
   const double a = dot(d, d), b = dot(d, f), c = dot(f, f) - p.r * p.r;
   const double disc = b * b - a * c;
@@ -182,7 +178,7 @@ Spans arc_in_polygon(const Edge& e, const Piece& p, double eps) {
   return in;
 }
 
-Spans arc_in_disc(const Edge& e, const Piece& p, int index, double eps) {
+Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
   const Point to = p.c - e.c;
   const double d = length(to);
   if (d <= eps) {
@@ -194,20 +190,21 @@ Spans arc_in_disc(const Edge& e, const Piece& p, int index, double eps) {
   return cos_above(e.start, direction(to), kappa, e.r, eps);
 }
 
+long column(const PieceGrid& g, double x) {
+  return std::clamp(static_cast<long>(std::floor((x - g.x0) / g.cell)), 0L, g.nx - 1);
+}
+long row(const PieceGrid& g, double y) {
+  return std::clamp(static_cast<long>(std::floor((y - g.y0) / g.cell)), 0L, g.ny - 1);
+}
+
+template <typename F>
+void each_cell(const PieceGrid& g, const Box& b, F f) {
+  for (long y = row(g, b.y0); y <= row(g, b.y1); ++y) {
+    for (long x = column(g, b.x0); x <= column(g, b.x1); ++x) f(y * g.nx + x);
+  }
+}
+
 // Pieces by the grid cells their boxes cover, for finding those near an edge.
-struct PieceGrid {
-  double x0, y0, cell;
-  long nx, ny;
-  std::vector<int> start, pieces;
-
-  long column(double x) const {
-    return std::clamp(static_cast<long>(std::floor((x - x0) / cell)), 0L, nx - 1);
-  }
-  long row(double y) const {
-    return std::clamp(static_cast<long>(std::floor((y - y0) / cell)), 0L, ny - 1);
-  }
-};
-
 PieceGrid grid_of(const std::vector<Box>& boxes) {
   Box all = boxes.front();
   double widest = 0;
@@ -223,18 +220,13 @@ PieceGrid grid_of(const std::vector<Box>& boxes) {
   g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, 4 * n + 1)));
   g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, 4 * n + 1)));
   std::vector<int> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
-  const auto each_cell = [&g](const Box& b, const std::function<void(long)>& f) {
-    for (long y = g.row(b.y0); y <= g.row(b.y1); ++y) {
-      for (long x = g.column(b.x0); x <= g.column(b.x1); ++x) f(y * g.nx + x);
-    }
-  };
   for (const Box& b : boxes)
-    each_cell(b, [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
+    each_cell(g, b, [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
   for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
   g.start = count;
   g.pieces.resize(static_cast<std::size_t>(count.back()));
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    each_cell(boxes[i], [&](long c) {
+    each_cell(g, boxes[i], [&](long c) {
       g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(c)]++)] =
           static_cast<int>(i);
     });
@@ -243,52 +235,51 @@ PieceGrid grid_of(const std::vector<Box>& boxes) {
 }
 
 // The parts of `e` outside every piece but those it touches by construction.
-// `removed` is room of the caller's, reused from edge to edge.
-void clip(const Edge& e, const std::vector<Piece>& pieces, const std::vector<Box>& boxes,
-          const PieceGrid& g, std::vector<int>& stamp, int mark, double eps, double join,
-          std::vector<Span>& removed, std::vector<Edge>& kept) {
+void clip(const Edge& e, UnionInProgress& u) {
+  const std::vector<Piece>& pieces = *u.pieces;
+  const PieceGrid& g = u.grid;
+  const double eps = kCoincident * u.scale, join = kJoin * u.scale;
+  const int mark = u.candidates++;
   const Box eb = box_of(e);
   const double total = e.arc ? e.sweep : 1;
+  std::vector<Span>& removed = u.removed;
   removed.clear();
-  for (long y = g.row(eb.y0); y <= g.row(eb.y1); ++y) {
-    for (long x = g.column(eb.x0); x <= g.column(eb.x1); ++x) {
-      const long c = y * g.nx + x;
-      for (int k = g.start[static_cast<std::size_t>(c)];
-           k < g.start[static_cast<std::size_t>(c) + 1]; ++k) {
-        const int i = g.pieces[static_cast<std::size_t>(k)];
-        if (stamp[static_cast<std::size_t>(i)] == mark) continue;
-        stamp[static_cast<std::size_t>(i)] = mark;
-        if (std::find(e.touching.begin(), e.touching.end(), i) != e.touching.end()) continue;
-        if (!overlap(eb, boxes[static_cast<std::size_t>(i)])) continue;
-        const Piece& p = pieces[static_cast<std::size_t>(i)];
-        if (!e.arc) {
-          const Span s = p.disc ? segment_in_disc(e, p, eps) : segment_in_polygon(e, p, i, eps);
-          if (s.lo < s.hi) removed.push_back(s);
-        } else {
-          for (const Span& s : p.disc ? arc_in_disc(e, p, i, eps) : arc_in_polygon(e, p, eps)) {
-            if (s.lo < total) removed.push_back({s.lo, std::min(s.hi, total)});
-          }
+  each_cell(g, eb, [&](long c) {
+    for (int k = g.start[static_cast<std::size_t>(c)]; k < g.start[static_cast<std::size_t>(c) + 1];
+         ++k) {
+      const int i = g.pieces[static_cast<std::size_t>(k)];
+      if (u.stamp[static_cast<std::size_t>(i)] == mark) continue;
+      u.stamp[static_cast<std::size_t>(i)] = mark;
+      if (!overlap(eb, u.boxes[static_cast<std::size_t>(i)])) continue;
+      if (e.touching[0] == i || e.touching[1] == i || e.touching[2] == i) continue;
+      const Piece& p = pieces[static_cast<std::size_t>(i)];
+      if (!e.arc) {
+        const Span s =
+            p.n == 0 ? segment_in_disc(e, p.disc, eps) : segment_in_polygon(e, p, i, eps);
+        if (s.lo < s.hi) removed.push_back(s);
+      } else {
+        for (const Span& s :
+             p.n == 0 ? arc_in_disc(e, p.disc, i, eps) : arc_in_polygon(e, p, eps)) {
+          if (s.lo < total) removed.push_back({s.lo, std::min(s.hi, total)});
         }
       }
     }
-  }
+  });
   std::sort(removed.begin(), removed.end(),
             [](const Span& a, const Span& b) { return a.lo < b.lo; });
   const double scale = e.arc ? e.r : length(e.b - e.a);
   const auto keep = [&](double lo, double hi) {
     if ((hi - lo) * scale <= join) return;
-    Edge part = e;
     if (e.arc) {
-      part.start = e.start + lo;
-      part.sweep = hi - lo;
-      part.a = lo == 0 ? e.a : offset(e.c, part.start, e.r);
-      part.b = hi == total ? e.b : offset(e.c, part.start + part.sweep, e.r);
+      const double start = e.start + lo, sweep = hi - lo;
+      u.kept.push_back({lo == 0 ? e.a : offset(e.c, start, e.r),
+                        hi == total ? e.b : offset(e.c, start + sweep, e.r),
+                        static_cast<int>(u.arcs.size())});
+      u.arcs.push_back({e.c, e.r, start, sweep});
     } else {
       const Point d = e.b - e.a;
-      part.a = lo == 0 ? e.a : e.a + lo * d;
-      part.b = hi == total ? e.b : e.a + hi * d;
+      u.kept.push_back({lo == 0 ? e.a : e.a + lo * d, hi == total ? e.b : e.a + hi * d, -1});
     }
-    kept.push_back(part);
   };
   double at = 0;
   for (const Span& s : removed) {
@@ -299,44 +290,115 @@ void clip(const Edge& e, const std::vector<Piece>& pieces, const std::vector<Box
   keep(at, total);
 }
 
-// Each edge's successor: the edge whose start is nearest its end.
-std::vector<int> successors(const std::vector<Edge>& edges, double join, double join_far) {
-  const double cell = 2 * join;
-  // The starts by grid cell, for looking up those near a point.
+// The cell of a point in a grid of cells `cell` wide, as two cell numbers,
+// kept as doubles: coordinates may be far past any integer range. "+ 0.0"
+// makes -0 into 0, which must hash as the equal 0 does.
+struct Cell {
+  double x, y;
+  bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
+};
+
+Cell cell_of(Point p, double cell) {
+  return {std::floor(p.x / cell) + 0.0, std::floor(p.y / cell) + 0.0};
+}
+
+std::size_t hash_of(const Cell& c) {
+  std::uint64_t x, y;
+  std::memcpy(&x, &c.x, sizeof x);
+  std::memcpy(&y, &c.y, sizeof y);
+  std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+// The edges' starts by grid cell, in an open-addressed table of each cell's
+// first edge, each edge leading on to the next one starting in its cell.
+struct StartCells {
+  double cell;
+  std::vector<int> slot, next_in_cell;
+
+  int first_in(const std::vector<Stretch>& edges, const Cell& c) const {
+    const std::size_t mask = slot.size() - 1;
+    for (std::size_t at = hash_of(c) & mask;; at = (at + 1) & mask) {
+      const int e = slot[at];
+      if (e < 0 || cell_of(edges[static_cast<std::size_t>(e)].a, cell) == c) return e;
+    }
+  }
+};
+
+StartCells start_cells(const std::vector<Stretch>& edges, double cell) {
+  std::size_t size = 16;
+  while (size < 2 * edges.size()) size *= 2;
+  StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1)};
+  const std::size_t mask = size - 1;
+  for (std::size_t i = edges.size(); i-- > 0;) {
+    const Cell c = cell_of(edges[i].a, cell);
+    std::size_t at = hash_of(c) & mask;
+    while (t.slot[at] >= 0 && !(cell_of(edges[static_cast<std::size_t>(t.slot[at])].a, cell) == c))
+      at = (at + 1) & mask;
+    t.next_in_cell[i] = t.slot[at];
+    t.slot[at] = static_cast<int>(i);
+  }
+  return t;
+}
+
+// Where each start stands in the order of the starts sorted by their cells,
+// as that order breaks ties between equally near starts in one cell (an
+// arbitrary order, but the one the boundary has always been traced in).
+std::vector<int> sorted_ranks(const std::vector<Stretch>& edges, double cell) {
   struct Start {
-    double x, y;  // cell numbers, kept as doubles: coordinates may be far past any integer range
+    Cell c;
     int edge;
-    bool operator<(const Start& o) const { return x != o.x ? x < o.x : y < o.y; }
+    bool operator<(const Start& o) const { return c.x != o.c.x ? c.x < o.c.x : c.y < o.c.y; }
   };
   std::vector<Start> starts;
   starts.reserve(edges.size());
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    const Point a = edges[i].a;
-    starts.push_back(
-        {std::floor(a.x / cell) + 0.0, std::floor(a.y / cell) + 0.0, static_cast<int>(i)});
+    starts.push_back({cell_of(edges[i].a, cell), static_cast<int>(i)});
   }
   std::sort(starts.begin(), starts.end());
+  std::vector<int> rank(edges.size());
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    rank[static_cast<std::size_t>(starts[k].edge)] = static_cast<int>(k);
+  }
+  return rank;
+}
+
+// Each edge's successor: the free start nearest its end within `join`, in
+// the nine cells round it, the first of equals in the order of the cells
+// (and in one cell, of sorted_ranks).
+std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector<Arc>& arcs,
+                            double join, double join_far) {
+  const double cell = 2 * join;
+  const StartCells cells = start_cells(edges, cell);
+  std::vector<int> rank;
   std::vector<int> next(edges.size(), -1);
   std::vector<char> taken(edges.size(), 0);
   std::vector<int> loose;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Point end = edges[i].b;
-    const double cx = std::floor(end.x / cell), cy = std::floor(end.y / cell);
+    const Cell c = cell_of(end, cell);
+    // An arc of more than half a turn may close on itself.
+    const bool may_close =
+        edges[i].arc >= 0 && arcs[static_cast<std::size_t>(edges[i].arc)].sweep > PAI;
     int best = -1;
     double best_d = join;
     for (double dx = -1; dx <= 1; ++dx) {
       for (double dy = -1; dy <= 1; ++dy) {
-        const Start key{cx + dx + 0.0, cy + dy + 0.0, 0};
-        for (auto at = std::lower_bound(starts.begin(), starts.end(), key);
-             at != starts.end() && !(key < *at); ++at) {
-          const int j = at->edge;
+        bool in_best_cell = false;
+        for (int j = cells.first_in(edges, {c.x + dx + 0.0, c.y + dy + 0.0}); j >= 0;
+             j = cells.next_in_cell[static_cast<std::size_t>(j)]) {
           const double d = length(edges[static_cast<std::size_t>(j)].a - end);
           if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
-          if (j == static_cast<int>(i) && !(edges[i].arc && edges[i].sweep > PAI)) continue;
-          if (d < best_d || best < 0) {
-            best = j;
-            best_d = d;
+          if (j == static_cast<int>(i) && !may_close) continue;
+          if (best >= 0 && d == best_d) {
+            // Equally near: the earlier cell's stays; in one cell, the earlier in order.
+            if (!in_best_cell) continue;
+            if (rank.empty()) rank = sorted_ranks(edges, cell);
+            if (rank[static_cast<std::size_t>(j)] > rank[static_cast<std::size_t>(best)]) continue;
           }
+          best = j;
+          best_d = d;
+          in_best_cell = true;
         }
       }
     }
@@ -367,11 +429,13 @@ std::vector<int> successors(const std::vector<Edge>& edges, double join, double 
 
 // Whether `e` goes on from `last` as one edge: lines straight on, arcs on
 // the same circle; and if so, makes `last` reach as far.
-bool absorbed(Edge& last, const Edge& e, double eps) {
-  if (e.arc != last.arc) return false;
-  if (e.arc) {
-    if (e.c != last.c || e.r != last.r || last.sweep + e.sweep > 2 * PAI) return false;
-    last.sweep += e.sweep;
+bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double eps) {
+  if ((e.arc >= 0) != (last.arc >= 0)) return false;
+  if (e.arc >= 0) {
+    Arc& l = arcs[static_cast<std::size_t>(last.arc)];
+    const Arc& x = arcs[static_cast<std::size_t>(e.arc)];
+    if (x.c != l.c || x.r != l.r || l.sweep + x.sweep > 2 * PAI) return false;
+    l.sweep += x.sweep;
   } else {
     const Point d1 = last.b - last.a, d2 = e.b - e.a;
     const double len = length(e.b - last.a);
@@ -384,30 +448,16 @@ bool absorbed(Edge& last, const Edge& e, double eps) {
   return true;
 }
 
-// Edges that go on into each other become one, round the ring's seam too.
-void merge_continuing(Ring& ring, double eps) {
-  std::vector<Edge>& edges = ring.edges;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    if (kept > 0 && absorbed(edges[kept - 1], edges[i], eps)) continue;
-    edges[kept++] = edges[i];
-  }
-  edges.resize(kept);
-  if (ring.closed && edges.size() > 1) {
-    Edge last = edges.back();
-    if (absorbed(last, edges.front(), eps)) {
-      edges.front() = last;
-      edges.pop_back();
-    }
-  }
-}
-
 }  // namespace
 
-Piece disc_piece(Point c, double r) { return {true, c, r, {}, 0}; }
+Piece disc_piece(Point c, double r) {
+  Piece p{};
+  p.disc = {c, r};
+  return p;
+}
 
 Piece polygon_piece(std::initializer_list<Point> corners) {
-  Piece p{false, {0, 0}, 0, {}, 0};
+  Piece p{};
   for (const Point q : corners) p.corners[static_cast<std::size_t>(p.n++)] = q;
   return p;
 }
@@ -421,56 +471,68 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
   return {true, a, b, c, r, turn(start), sweep, owner, touching};
 }
 
-std::vector<Ring> union_boundary(std::vector<Piece> pieces, std::vector<Edge> candidates,
-                                 double scale) {
-  std::vector<Ring> rings;
-  if (pieces.empty() || candidates.empty()) return rings;
-  const double eps = kCoincident * scale, join = kJoin * scale;
-  std::vector<Box> boxes;
-  boxes.reserve(pieces.size());
-  for (const Piece& p : pieces) boxes.push_back(box_of(p));
-  const PieceGrid g = grid_of(boxes);
-  std::vector<int> stamp(pieces.size(), -1);
-  std::vector<Edge> kept;
-  kept.reserve(candidates.size() + candidates.size() / 4);
-  std::vector<Span> removed;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    clip(candidates[i], pieces, boxes, g, stamp, static_cast<int>(i), eps, join, removed, kept);
-  }
-  // Only the kept edges are needed from here: a long chain's pieces and
-  // candidates are most of its memory.
-  std::vector<Piece>().swap(pieces);
-  std::vector<Edge>().swap(candidates);
+UnionInProgress start_union(const std::vector<Piece>& pieces, double scale) {
+  UnionInProgress u{&pieces, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {}};
+  if (pieces.empty()) return u;
+  u.boxes.reserve(pieces.size());
+  for (const Piece& p : pieces) u.boxes.push_back(box_of(p));
+  u.grid = grid_of(u.boxes);
+  return u;
+}
 
-  const std::vector<int> next = successors(kept, join, kJoinFar * scale);
+void clip_candidate(UnionInProgress& u, const Edge& candidate) {
+  // With no piece there is no area, and no boundary.
+  if (!u.pieces->empty()) clip(candidate, u);
+}
+
+Boundary finish_union(UnionInProgress&& u) {
+  Boundary out;
+  const double scale = u.scale;
+  const std::vector<Stretch> kept = std::move(u.kept);
+  out.arcs = std::move(u.arcs);
+  // Only the kept edges are needed from here.
+  u = UnionInProgress{u.pieces, {}, {}, scale, {}, 0, {}, {}, {}};
+  const double eps = kCoincident * scale, join = kJoin * scale;
+  const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
   std::vector<char> follows(kept.size(), 0), used(kept.size(), 0);
   for (const int j : next) {
     if (j >= 0) follows[static_cast<std::size_t>(j)] = 1;
   }
+  std::vector<Stretch>& edges = out.stretches;
+  edges.reserve(kept.size() / 2);
   for (const bool closed : {false, true}) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (used[i] || (!closed && follows[i])) continue;
-      Ring ring{{}, false};
-      std::size_t count = 0;
-      for (int j = static_cast<int>(i);
-           j >= 0 && !used[static_cast<std::size_t>(j)] && count <= kept.size();
-           j = next[static_cast<std::size_t>(j)]) {
-        ++count;
-        if (next[static_cast<std::size_t>(j)] == static_cast<int>(i)) break;
-      }
-      ring.edges.reserve(count);
+      Ring ring{edges.size(), 0, false};
       int j = static_cast<int>(i);
+      // Edges that go on into each other become one, round the ring's seam too.
       for (; j >= 0 && !used[static_cast<std::size_t>(j)]; j = next[static_cast<std::size_t>(j)]) {
         used[static_cast<std::size_t>(j)] = 1;
-        ring.edges.push_back(std::move(kept[static_cast<std::size_t>(j)]));
+        const Stretch& e = kept[static_cast<std::size_t>(j)];
+        if (edges.size() > ring.first && absorbed(edges.back(), e, out.arcs, eps)) continue;
+        edges.push_back(e);
       }
       ring.closed = j == static_cast<int>(i);
-      merge_continuing(ring, eps);
-      rings.push_back(std::move(ring));
+      if (ring.closed && edges.size() - ring.first > 1) {
+        Stretch last = edges.back();
+        if (absorbed(last, edges[ring.first], out.arcs, eps)) {
+          edges[ring.first] = last;
+          edges.pop_back();
+        }
+      }
+      ring.count = edges.size() - ring.first;
+      out.rings.push_back(ring);
     }
   }
-  return rings;
+  return out;
+}
+
+Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
+                        double scale) {
+  UnionInProgress u = start_union(pieces, scale);
+  for (const Edge& e : candidates) clip_candidate(u, e);
+  return finish_union(std::move(u));
 }
 
 }  // namespace penstroke

@@ -1,20 +1,27 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "stroke/point.h"
 
 namespace penstroke {
 
+struct Disc {
+  Point c;
+  double r;
+};
+
 // A piece of a stroke's area: a disc, or a convex polygon of three or four
 // corners in counter-clockwise order.
 struct Piece {
-  bool disc;
-  Point c;  // a disc's centre
-  double r;
-  std::array<Point, 4> corners;  // a polygon's
-  int n;                         // a polygon's number of corners
+  int n;  // a polygon's number of corners; 0 for a disc
+  union {
+    std::array<Point, 4> corners;  // a polygon's
+    Disc disc;
+  };
 };
 
 Piece disc_piece(Point c, double r);
@@ -38,23 +45,80 @@ Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching);
 Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
               std::array<int, 3> touching);
 
-// A boundary ring: its edges in order, each beginning where the one before
-// ends, to within the tolerance of the union.
-struct Ring {
-  std::vector<Edge> edges;
-  bool closed;  // the last edge ends where the first begins
+// An arc of the union's boundary: of the circle (c, r), counter-clockwise
+// from angle `start` by `sweep`.
+struct Arc {
+  Point c;
+  double r, start, sweep;
 };
 
-// The boundary of the union of `pieces`, as closed rings of edges, each ring
-// with the area on its left; arcs keep their exact circles. `candidates`
-// must hold every stretch of the pieces' boundaries that can lie on the
-// union's boundary: what lies inside another piece is cut away, and of
-// stretches that coincide with another piece's boundary, with the area on
-// the same side, the one of the lower owner is kept. `scale` is the size of
-// the drawing's numbers, for the tolerances. A ring that did not close (it
-// cannot, but for numbers at the ends of the double range) is returned as
-// far as it goes.
-std::vector<Ring> union_boundary(std::vector<Piece> pieces, std::vector<Edge> candidates,
-                                 double scale);
+// A stretch of the union's boundary, from a to b: a line, or the arc
+// `arc` of the boundary's arcs (-1 for a line). Lines are most of a
+// boundary, and they need no more.
+struct Stretch {
+  Point a, b;
+  int arc;
+};
+
+// A boundary ring: `count` stretches from `first` on, each beginning where
+// the one before ends, to within the tolerance of the union.
+struct Ring {
+  std::size_t first, count;
+  bool closed;  // the last stretch ends where the first begins
+};
+
+// The boundary of a union: its rings, each with the area on its left, their
+// stretches ring after ring, and the arcs they refer to.
+struct Boundary {
+  std::vector<Ring> rings;
+  std::vector<Stretch> stretches;
+  std::vector<Arc> arcs;
+};
+
+// Where a union stands while its candidates are clipped one at a time: the
+// pieces by grid cell, and the parts of the candidates that lie outside
+// every other piece. A caller may hand the candidates one at a time
+// instead of holding them all.
+struct Box {
+  double x0, y0, x1, y1;
+};
+struct Span {
+  double lo, hi;
+};
+struct PieceGrid {
+  double x0, y0, cell;
+  long nx, ny;
+  std::vector<int> start,
+      pieces;  // the pieces of cell c: pieces[start[c]] to pieces[start[c + 1] - 1]
+};
+struct UnionInProgress {
+  const std::vector<Piece>* pieces;
+  std::vector<Box> boxes;
+  PieceGrid grid;
+  double scale;
+  std::vector<int> stamp;     // by piece: the last candidate that looked at it
+  int candidates;             // clipped so far
+  std::vector<Span> removed;  // room for clipping one candidate
+  std::vector<Stretch> kept;
+  std::vector<Arc> arcs;
+};
+
+// The boundary of the union of `pieces`, as closed rings, each with the area
+// on its left; arcs keep their exact circles. The candidates handed to
+// clip_candidate, in order, must hold every stretch of the pieces'
+// boundaries that can lie on the union's boundary: what lies inside another
+// piece is cut away, and of stretches that coincide with another piece's
+// boundary, with the area on the same side, the one of the lower owner is
+// kept. `scale` is the size of the drawing's numbers, for the tolerances;
+// `pieces` must outlive the union in progress. A ring that did not close (it
+// cannot, but for numbers at the ends of the double range) is returned as far
+// as it goes.
+UnionInProgress start_union(const std::vector<Piece>& pieces, double scale);
+void clip_candidate(UnionInProgress& u, const Edge& candidate);
+Boundary finish_union(UnionInProgress&& u);
+
+// The same, with the candidates at hand.
+Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
+                        double scale);
 
 }  // namespace penstroke

@@ -24,18 +24,23 @@ std::vector<Edge> sides_of(const std::vector<Piece>& pieces) {
   return edges;
 }
 
-Edge whole_circle(const Piece& disc, int owner) {
+Edge whole_circle(const Piece& piece, int owner) {
+  const Disc& disc = piece.disc;
   const Point start = offset(disc.c, 0, disc.r);
   return arc_edge(disc.c, disc.r, 0, 2 * PAI, start, start, owner, {owner, -1, -1});
 }
 
-// The area a ring encloses (positive counter-clockwise), arcs included as
+// The area ring k encloses (positive counter-clockwise), arcs included as
 // their segments beyond the chord.
-double area_of(const Ring& ring) {
+double area_of(const Boundary& b, std::size_t k) {
   double a = 0;
-  for (const Edge& e : ring.edges) {
+  for (std::size_t i = b.rings[k].first; i < b.rings[k].first + b.rings[k].count; ++i) {
+    const Stretch& e = b.stretches[i];
     a += cross(e.a, e.b) / 2;
-    if (e.arc) a += e.r * e.r * (e.sweep - std::sin(e.sweep)) / 2;
+    if (e.arc >= 0) {
+      const Arc& arc = b.arcs[static_cast<std::size_t>(e.arc)];
+      a += arc.r * arc.r * (arc.sweep - std::sin(arc.sweep)) / 2;
+    }
   }
   return a;
 }
@@ -43,11 +48,11 @@ double area_of(const Ring& ring) {
 TEST(AreaUnion, TwoOverlappingSquaresAreOneRing) {
   const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
                                   polygon_piece({{5, 5}, {15, 5}, {15, 15}, {5, 15}})};
-  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 15);
-  ASSERT_EQ(rings.size(), 1u);
-  EXPECT_TRUE(rings[0].closed);
-  EXPECT_EQ(rings[0].edges.size(), 8u);
-  EXPECT_NEAR(area_of(rings[0]), 175, 1e-9);
+  const Boundary b = union_boundary(pieces, sides_of(pieces), 15);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  EXPECT_EQ(b.rings[0].count, 8u);
+  EXPECT_NEAR(area_of(b, 0), 175, 1e-9);
 }
 
 // Squares side by side: the side they share is inside, however the two
@@ -57,11 +62,11 @@ TEST(AreaUnion, SharedSidesAndCoveredPiecesLeaveNoEdges) {
                                   polygon_piece({{10, 0}, {20, 0}, {20, 10}, {10, 10}}),
                                   polygon_piece({{2, 2}, {4, 2}, {4, 4}, {2, 4}}),
                                   polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}})};
-  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 20);
-  ASSERT_EQ(rings.size(), 1u);
+  const Boundary b = union_boundary(pieces, sides_of(pieces), 20);
+  ASSERT_EQ(b.rings.size(), 1u);
   // The bottom and top sides of the two halves go straight on into each other.
-  EXPECT_EQ(rings[0].edges.size(), 4u);
-  EXPECT_NEAR(area_of(rings[0]), 200, 1e-9);
+  EXPECT_EQ(b.rings[0].count, 4u);
+  EXPECT_NEAR(area_of(b, 0), 200, 1e-9);
 }
 
 TEST(AreaUnion, ARingOfSquaresHasAHole) {
@@ -69,32 +74,33 @@ TEST(AreaUnion, ARingOfSquaresHasAHole) {
                                   polygon_piece({{20, 0}, {30, 0}, {30, 30}, {20, 30}}),
                                   polygon_piece({{0, 20}, {30, 20}, {30, 30}, {0, 30}}),
                                   polygon_piece({{0, 0}, {10, 0}, {10, 30}, {0, 30}})};
-  const std::vector<Ring> rings = union_boundary(pieces, sides_of(pieces), 30);
-  ASSERT_EQ(rings.size(), 2u);
-  EXPECT_NEAR(area_of(rings[0]) + area_of(rings[1]), 900 - 100, 1e-9);
+  const Boundary b = union_boundary(pieces, sides_of(pieces), 30);
+  ASSERT_EQ(b.rings.size(), 2u);
+  EXPECT_NEAR(area_of(b, 0) + area_of(b, 1), 900 - 100, 1e-9);
 }
 
 // Two discs: each keeps the arc outside the other, meeting where the
 // circles cross; an arc's ends are exact points of its circle.
 TEST(AreaUnion, TwoDiscsMeetWhereTheirCirclesCross) {
   const std::vector<Piece> pieces{disc_piece({0, 0}, 5), disc_piece({6, 0}, 5)};
-  const std::vector<Ring> rings =
+  const Boundary b =
       union_boundary(pieces, {whole_circle(pieces[0], 0), whole_circle(pieces[1], 1)}, 11);
-  ASSERT_EQ(rings.size(), 1u);
-  ASSERT_EQ(rings[0].edges.size(), 2u);
-  for (const Edge& e : rings[0].edges) {
-    EXPECT_TRUE(e.arc);
+  ASSERT_EQ(b.rings.size(), 1u);
+  ASSERT_EQ(b.rings[0].count, 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Stretch& e = b.stretches[b.rings[0].first + i];
+    EXPECT_GE(e.arc, 0);
     EXPECT_NEAR(e.a.x, 3, 1e-12);
     EXPECT_NEAR(std::fabs(e.a.y), 4, 1e-12);
   }
   const double lens = 2 * (25 * std::acos(0.6) - 3 * 4);  // the overlap of the two discs
-  EXPECT_NEAR(area_of(rings[0]), 2 * PAI * 25 - lens, 1e-9);
+  EXPECT_NEAR(area_of(b, 0), 2 * PAI * 25 - lens, 1e-9);
   // The same circle twice is drawn once.
   const std::vector<Piece> twice{disc_piece({0, 0}, 5), disc_piece({0, 0}, 5)};
-  const std::vector<Ring> once =
+  const Boundary once =
       union_boundary(twice, {whole_circle(twice[0], 0), whole_circle(twice[1], 1)}, 5);
-  ASSERT_EQ(once.size(), 1u);
-  EXPECT_EQ(once[0].edges.size(), 1u);
+  ASSERT_EQ(once.rings.size(), 1u);
+  EXPECT_EQ(once.rings[0].count, 1u);
 }
 
 // A square with a disc on its corner: the lines stop where they enter the
@@ -104,11 +110,11 @@ TEST(AreaUnion, LinesAndArcsMeet) {
                                   disc_piece({10, 10}, 2)};
   std::vector<Edge> edges = sides_of(pieces);
   edges.push_back(whole_circle(pieces[1], 1));
-  const std::vector<Ring> rings = union_boundary(pieces, edges, 12);
-  ASSERT_EQ(rings.size(), 1u);
-  EXPECT_TRUE(rings[0].closed);
-  EXPECT_EQ(rings[0].edges.size(), 5u);
-  EXPECT_NEAR(area_of(rings[0]), 100 + 0.75 * PAI * 4, 1e-9);
+  const Boundary b = union_boundary(pieces, edges, 12);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  EXPECT_EQ(b.rings[0].count, 5u);
+  EXPECT_NEAR(area_of(b, 0), 100 + 0.75 * PAI * 4, 1e-9);
 }
 
 }  // namespace

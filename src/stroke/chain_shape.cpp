@@ -319,7 +319,7 @@ void build_square(const Spine& sp, bool closed, double r0, double r1, bool outli
 
 bool all_finite(const Built& b, const ChainStroke& out) {
   for (const Piece& p : b.pieces) {
-    if (!finite(p.c) || !std::isfinite(p.r)) return false;
+    if (p.n == 0 && (!finite(p.disc.c) || !std::isfinite(p.disc.r))) return false;
     for (int j = 0; j < p.n; ++j) {
       if (!finite(p.corners[static_cast<std::size_t>(j)])) return false;
     }
@@ -364,7 +364,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     return out;
   }
   out.drawn = true;
-  if (outline) out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale);
+  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale);
   return out;
 }
 

@@ -25,7 +25,7 @@ struct ChainStroke {
   double length;                // the chain's length
   std::vector<Circle> circles;  // the vertex circles, along the spine
   std::vector<Solid> solids;    // covering the area, overlapping
-  std::vector<Ring> outline;    // the area's boundary rings
+  Boundary outline;             // the area's boundary rings
 };
 
 // The stroke along a chain of two or more lines: half-width r0 at its start,
