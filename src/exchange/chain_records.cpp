@@ -10,9 +10,6 @@ namespace penstroke {
 
 namespace {
 
-// The "n" field of a solid arc, as a single stroke writes its tips.
-constexpr int kSolidArcField = 5;
-
 void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<Solid>& solids) {
   SRGBout(fpw, style.iRed, style.iGreen, style.iBlue);
   for (const Solid& s : solids) {

@@ -26,6 +26,8 @@ void SL4out(RecordSink& fpw, double xa, double ya, double xb, double yb, double 
 // Solid circle arc "sc" from angle s to e (radians), written as start and sweep in radians.
 void SCout(RecordSink& fpw, double x, double y, double r, double flat, double tilt, double s,
            double e, int n);
+// The last field of every solid arc a stroke writes, as its tips have always carried it.
+constexpr int kSolidArcField = 5;
 
 // Room for the longest line the program assembles: eight numbers of any
 // size and a few words around them.

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
 
 #include "stroke/outline.h"
 
@@ -31,6 +30,10 @@ constexpr double kJoinFar = 1e-6;
 constexpr double kTouchAngle = 1e-6;
 
 constexpr double kTwoPi = 2 * PAI;
+
+// A grid cell's least size: pieces that all lie on one point still need
+// cells of some size to be divided by.
+constexpr double kSmallestCell = 1e-300;
 
 void grow(Box& b, Point p) {
   b.x0 = std::min(b.x0, p.x);
@@ -215,7 +218,7 @@ PieceGrid grid_of(const std::vector<Box>& boxes) {
   }
   const double w = all.x1 - all.x0, h = all.y1 - all.y0, n = static_cast<double>(boxes.size());
   // About one piece per cell, and never more cells than pieces several times over.
-  double cell = std::max({widest, std::sqrt(w * h / n), std::max(w, h) / n, 1e-300});
+  double cell = std::max({widest, std::sqrt(w * h / n), std::max(w, h) / n, kSmallestCell});
   PieceGrid g{all.x0, all.y0, cell, 0, 0, {}, {}};
   g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, 4 * n + 1)));
   g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, 4 * n + 1)));

@@ -32,8 +32,6 @@ Cell cell_of(Point p) {
   return {std::floor(p.x / kNodeCell) + 0.0, std::floor(p.y / kNodeCell) + 0.0};
 }
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // The nodes line ends meet at, each known by the first end seen there.
 struct Nodes {
   std::vector<Point> first;

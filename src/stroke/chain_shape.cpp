@@ -15,12 +15,10 @@ constexpr double kSpineStep = 1e-9;
 
 constexpr double kTwoPi = 2 * PAI;
 
-bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 // The spine: where the half-width is r0 + (r1 - r0) s / S, and its radii.
 struct Spine {
-  std::vector<Point> w;
-  std::vector<double> rho;
+  std::vector<Point> w;     // its points
+  std::vector<double> rho;  // the half-width at each
 };
 
 // The lengths along the chain at its points.

@@ -34,4 +34,6 @@ inline Point offset(Point p, double angle, double r) { return p + r * unit(angle
 inline double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 inline double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 
+inline bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
 }  // namespace penstroke
