@@ -177,22 +177,22 @@ for title, figures in (("-a on 50000 lines of line elements, against cp of the r
                          "figures_all"),
                         ("-a and -c on one curve of 50000 short lines, against cp of the result:",
                          "figures_curve")):
-  print(title)
-  print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s %13s %8s %10s" % (
-    "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB",
-    "before", "ratio", "before KiB"))
-  for line in open(scratch + "/" + figures):
-    head, rest = line.rstrip("\n").split("|")
-    name, options = head.split(" ", 1)
-    size, result, rss, rss_cp, rss_before = rest.split()
-    times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, name)))["results"]}
-    before = ("%10.1f ms %8.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
-              if "before" in times else "%13s %8s" % ("-", "-"))
-    print("%-7s %-12s %9s %10s %8.1f ms %6.1f ms %7.2f %11s %8s %s %10s" % (
-        "wine" if name.startswith("wine") else "linux", options, size, result,
-        times["penstroke"] * 1e3, times["cp"] * 1e3, times["penstroke"] / times["cp"], rss, rss_cp,
-        before, rss_before))
-  print()
+    print(title)
+    print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s %13s %8s %10s" % (
+        "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB",
+        "before", "ratio", "before KiB"))
+    for line in open(scratch + "/" + figures):
+        head, rest = line.rstrip("\n").split("|")
+        name, options = head.split(" ", 1)
+        size, result, rss, rss_cp, rss_before = rest.split()
+        times = {r["command"]: r["median"] for r in json.load(open("%s/time_all_%s.json" % (scratch, name)))["results"]}
+        before = ("%10.1f ms %8.2f" % (times["before"] * 1e3, times["before"] / times["cp"])
+                  if "before" in times else "%13s %8s" % ("-", "-"))
+        print("%-7s %-12s %9s %10s %8.1f ms %6.1f ms %7.2f %11s %8s %s %10s" % (
+            "wine" if name.startswith("wine") else "linux", options, size, result,
+            times["penstroke"] * 1e3, times["cp"] * 1e3, times["penstroke"] / times["cp"], rss, rss_cp,
+            before, rss_before))
+    print()
 peaks = [line.split() for line in open(scratch + "/peaks_all")]
 print("peak KiB of -a -m2 -l3 at 1000 and 10000 lines: %s" % " and ".join(p[1] for p in peaks))
 try:
