@@ -19,6 +19,12 @@ MARKER = (0xd6, 0x33, 0x6c)   # reference points
 FILL = (200, 120, 20)         # -r200 -g120 -b20
 
 
+def run_try(args, **kwargs):
+    """tools/try with `args`, its output captured."""
+    return subprocess.run(["bash", os.path.join(REPO, "tools", "try")] + args, capture_output=True,
+                          **kwargs)
+
+
 def near(colour, expected, tolerance=3):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
@@ -262,8 +268,7 @@ class TryTool(unittest.TestCase):
     def test_example_prints_the_result_and_previews_it_where_called(self):
         self.assertIn("PENSTROKE_BUILD_DIR", os.environ)
         with tempfile.TemporaryDirectory() as directory:
-            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--example",
-                                  "-m2", "-l3", "-r200"], cwd=directory, capture_output=True)
+            run = run_try(["--example", "-m2", "-l3", "-r200"], cwd=directory)
             self.assertEqual(run.returncode, 0, run.stderr)
             lines = run.stdout.decode().splitlines()
             preview = os.path.join(directory, "penstroke-preview.svg")
@@ -280,9 +285,8 @@ class TryTool(unittest.TestCase):
     def test_lines_become_line_elements_of_the_exchange_file(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "lines.svg")
-            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"),
-                                  "--line", "0,0,100,0", "--line", "0,20,-100,20", "-a", "-m1",
-                                  "--out", out], capture_output=True)
+            run = run_try(["--line", "0,0,100,0", "--line", "0,20,-100,20", "-a", "-m1",
+                           "--out", out])
             self.assertEqual(run.returncode, 0, run.stderr)
             lines = run.stdout.decode().splitlines()
             # Square ends of radius 4 and 1, along +x and then along -x.
@@ -293,17 +297,15 @@ class TryTool(unittest.TestCase):
             self.assertEqual(drawn, expected)
             with open(out, "rb") as f:
                 self.assertEqual(f.read().count(b"<text"), 0)  # no reference points
-            bad = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--line", "0,0,1",
-                                  "-a"], capture_output=True)
+            bad = run_try(["--line", "0,0,1", "-a"])
             self.assertEqual(bad.returncode, 2)
             self.assertIn(b"--line needs X1,Y1,X2,Y2", bad.stderr)
 
     def test_connected_lines_are_one_stroke_with_c(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "chain.svg")
-            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"),
-                                  "--line", "0,0,100,0", "--line", "100,0,100,100", "-c", "-m1",
-                                  "--out", out], capture_output=True)
+            run = run_try(["--line", "0,0,100,0", "--line", "100,0,100,100", "-c", "-m1",
+                           "--out", out])
             self.assertEqual(run.returncode, 0, run.stderr)
             lines = run.stdout.decode().splitlines()
             # One square-ended stroke round the corner, its half-width 4 to 1
@@ -325,8 +327,7 @@ class TryTool(unittest.TestCase):
     def test_points_too_close_give_the_message_and_no_stroke(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "close.svg")
-            run = subprocess.run(["bash", os.path.join(REPO, "tools", "try"), "--from", "0,0",
-                                  "--to", "5,0", "-m2", "--out", out], capture_output=True)
+            run = run_try(["--from", "0,0", "--to", "5,0", "-m2", "--out", out])
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertIn("h# 2点が近すぎます", run.stdout.decode())
             with open(out, "rb") as f:
