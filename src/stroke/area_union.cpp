@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "stroke/grid_cell.h"
 #include "stroke/outline.h"
 
 namespace penstroke {
@@ -293,35 +294,15 @@ void clip(const Edge& e, UnionInProgress& u) {
   keep(at, total);
 }
 
-// The cell of a point in a grid of cells `cell` wide, as two cell numbers,
-// kept as doubles: coordinates may be far past any integer range. "+ 0.0"
-// makes -0 into 0, which must hash as the equal 0 does.
-struct Cell {
-  double x, y;
-  bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
-};
-
-Cell cell_of(Point p, double cell) {
-  return {std::floor(p.x / cell) + 0.0, std::floor(p.y / cell) + 0.0};
-}
-
-std::size_t hash_of(const Cell& c) {
-  std::uint64_t x, y;
-  std::memcpy(&x, &c.x, sizeof x);
-  std::memcpy(&y, &c.y, sizeof y);
-  std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
-  return static_cast<std::size_t>(h ^ (h >> 31));
-}
-
 // The edges' starts by grid cell, in an open-addressed table of each cell's
 // first edge, each edge leading on to the next one starting in its cell.
 struct StartCells {
   double cell;
   std::vector<int> slot, next_in_cell;
 
-  int first_in(const std::vector<Stretch>& edges, const Cell& c) const {
+  int first_in(const std::vector<Stretch>& edges, const GridCell& c) const {
     const std::size_t mask = slot.size() - 1;
-    for (std::size_t at = hash_of(c) & mask;; at = (at + 1) & mask) {
+    for (std::size_t at = GridCellHash()(c) & mask;; at = (at + 1) & mask) {
       const int e = slot[at];
       if (e < 0 || cell_of(edges[static_cast<std::size_t>(e)].a, cell) == c) return e;
     }
@@ -334,8 +315,8 @@ StartCells start_cells(const std::vector<Stretch>& edges, double cell) {
   StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1)};
   const std::size_t mask = size - 1;
   for (std::size_t i = edges.size(); i-- > 0;) {
-    const Cell c = cell_of(edges[i].a, cell);
-    std::size_t at = hash_of(c) & mask;
+    const GridCell c = cell_of(edges[i].a, cell);
+    std::size_t at = GridCellHash()(c) & mask;
     while (t.slot[at] >= 0 && !(cell_of(edges[static_cast<std::size_t>(t.slot[at])].a, cell) == c))
       at = (at + 1) & mask;
     t.next_in_cell[i] = t.slot[at];
@@ -349,7 +330,7 @@ StartCells start_cells(const std::vector<Stretch>& edges, double cell) {
 // arbitrary order, but the one the boundary has always been traced in).
 std::vector<int> sorted_ranks(const std::vector<Stretch>& edges, double cell) {
   struct Start {
-    Cell c;
+    GridCell c;
     int edge;
     bool operator<(const Start& o) const { return c.x != o.c.x ? c.x < o.c.x : c.y < o.c.y; }
   };
@@ -379,7 +360,7 @@ std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector
   std::vector<int> loose;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     const Point end = edges[i].b;
-    const Cell c = cell_of(end, cell);
+    const GridCell c = cell_of(end, cell);
     // An arc of more than half a turn may close on itself.
     const bool may_close =
         edges[i].arc >= 0 && arcs[static_cast<std::size_t>(edges[i].arc)].sweep > PAI;

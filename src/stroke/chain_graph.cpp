@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "stroke/grid_cell.h"
 
 namespace penstroke {
 
@@ -16,34 +17,20 @@ namespace {
 // one of its eight neighbours.
 constexpr double kNodeCell = 2 * kSamePoint;
 
-struct Cell {
-  double x, y;  // cell numbers, kept as doubles: coordinates may be far past any integer range
-  bool operator==(const Cell& o) const { return x == o.x && y == o.y; }
-};
-
-struct CellHash {
-  std::size_t operator()(const Cell& c) const {
-    return std::hash<double>()(c.x) * 31 + std::hash<double>()(c.y);
-  }
-};
-
-// "+ 0.0" makes -0 into 0, which must hash as the equal 0 does.
-Cell cell_of(Point p) {
-  return {std::floor(p.x / kNodeCell) + 0.0, std::floor(p.y / kNodeCell) + 0.0};
-}
+GridCell node_cell(Point p) { return cell_of(p, kNodeCell); }
 
 // The nodes line ends meet at, each known by the first end seen there.
 struct Nodes {
   std::vector<Point> first;
   std::vector<int> next_in_cell;
-  std::unordered_map<Cell, int, CellHash> cells;  // the latest node of each cell
+  std::unordered_map<GridCell, int, GridCellHash> cells;  // the latest node of each cell
 
   // The earliest node within kSamePoint of p, or a new one at p: looked
   // for in the cells the square of the tolerance round p touches.
   int find_or_add(Point p) {
-    const Cell c = cell_of(p);
-    const Cell low = cell_of({p.x - kSamePoint, p.y - kSamePoint});
-    const Cell high = cell_of({p.x + kSamePoint, p.y + kSamePoint});
+    const GridCell c = node_cell(p);
+    const GridCell low = node_cell({p.x - kSamePoint, p.y - kSamePoint});
+    const GridCell high = node_cell({p.x + kSamePoint, p.y + kSamePoint});
     int found = -1;
     // One or two cells each way (three at most, with rounding); counted, as
     // past 2^53 cells a step of one is no step, and past 1e302 or so the
