@@ -307,6 +307,8 @@ def outline_pieces(records):
                 pieces.append(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi))
             else:
                 assert n[5] == 1, rec
+                # The host takes arc angles within one turn.
+                assert 0 <= n[3] < 360 and 0 <= n[4] < 360, rec
                 tilt = math.radians(n[6])
                 pieces.append(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
                                             math.radians(n[4]) + tilt))

@@ -45,8 +45,10 @@ void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boun
       const Stretch& e = edges[i];
       if (e.arc >= 0) {
         const Arc& a = boundary.arcs[static_cast<std::size_t>(e.arc)];
-        // Both angles below a whole turn, as the host takes them.
-        Kcir(fpw, a.c.x, a.c.y, a.r, a.start, std::fmod(a.start + a.sweep, 2 * PAI), 1, 0);
+        // Both angles below a whole turn, as the host takes them: a start
+        // past one comes from an arc cut from a circle beyond its seam.
+        Kcir(fpw, a.c.x, a.c.y, a.r, std::fmod(a.start, kTwoPi),
+             std::fmod(a.start + a.sweep, kTwoPi), 1, 0);
         continue;
       }
       const Point from = i > 0                                      ? edges[i - 1].b

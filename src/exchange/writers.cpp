@@ -9,7 +9,7 @@ namespace penstroke {
 namespace {
 
 // The host takes angles in [0, 2pi): a negative one goes once round.
-double unwound(double angle) { return angle < 0 ? angle + 2 * PAI : angle; }
+double unwound(double angle) { return angle < 0 ? angle + kTwoPi : angle; }
 
 // Multiplying first keeps the digits the host has always received.
 double degrees(double radians) { return radians * 180 / PAI; }
@@ -72,7 +72,7 @@ void SCout(RecordSink& fpw, double x, double y, double r, double flat, double ti
            double e, int n) {
   const double start = unwound(s);
   double sweep = unwound(e) - start;
-  if (sweep < 0) sweep += 2 * PAI;
+  if (sweep < 0) sweep += kTwoPi;
   char* p = put_fields(put_text(room(fpw, kMaxRecord), "sc"), {x, y, r, flat, tilt, start, sweep});
   *p++ = ' ';
   p = put_int(p, n);

@@ -30,8 +30,6 @@ constexpr double kJoinFar = 1e-6;
 // errors of 1e-16 open by their square root into crossings 1e-8 apart.
 constexpr double kTouchAngle = 1e-6;
 
-constexpr double kTwoPi = 2 * PAI;
-
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
 constexpr double kSmallestCell = 1e-300;
@@ -418,7 +416,7 @@ bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double ep
   if (e.arc >= 0) {
     Arc& l = arcs[static_cast<std::size_t>(last.arc)];
     const Arc& x = arcs[static_cast<std::size_t>(e.arc)];
-    if (x.c != l.c || x.r != l.r || l.sweep + x.sweep > 2 * PAI) return false;
+    if (x.c != l.c || x.r != l.r || l.sweep + x.sweep > kTwoPi) return false;
     l.sweep += x.sweep;
   } else {
     const Point d1 = last.b - last.a, d2 = e.b - e.a;

@@ -13,8 +13,6 @@ namespace {
 // has no direction to draw by.
 constexpr double kSpineStep = 1e-9;
 
-constexpr double kTwoPi = 2 * PAI;
-
 // The spine: where the half-width is r0 + (r1 - r0) s / S, and its radii.
 struct Spine {
   std::vector<Point> w;     // its points

@@ -7,6 +7,7 @@ namespace penstroke {
 // The double nearest pi ("PAI" in the program's own spelling); every angle
 // of the program is in radians of it.
 constexpr double PAI = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * PAI;  // a whole turn
 
 // Where a stroke runs: from p1, with the start radius, to p2.
 struct StrokeEnds {
