@@ -13,6 +13,33 @@ namespace penstroke {
 
 namespace {
 
+// Where a union stands while its candidates are clipped one at a time: the
+// pieces by grid cell, and the parts of the candidates that lie outside
+// every other piece.
+struct Box {
+  double x0, y0, x1, y1;
+};
+struct Span {
+  double lo, hi;
+};
+struct PieceGrid {
+  double x0, y0, cell;
+  long nx, ny;
+  std::vector<int> start,
+      pieces;  // the pieces of cell c: pieces[start[c]] to pieces[start[c + 1] - 1]
+};
+struct UnionInProgress {
+  const std::vector<Piece>* pieces;
+  std::vector<Box> boxes;
+  PieceGrid grid;
+  double scale;
+  std::vector<int> stamp;     // by piece: the last candidate that looked at it
+  int candidates;             // clipped so far
+  std::vector<Span> removed;  // room for clipping one candidate
+  std::vector<Stretch> kept;
+  std::vector<Arc> arcs;
+};
+
 // Tolerances, as fractions of the drawing's scale. The host prints twelve
 // decimals; doubles carry about sixteen digits.
 // Two boundaries this close are one: a line or circle that two pieces share
@@ -430,29 +457,6 @@ bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double ep
   return true;
 }
 
-}  // namespace
-
-Piece disc_piece(Point c, double r) {
-  Piece p{};
-  p.disc = {c, r};
-  return p;
-}
-
-Piece polygon_piece(std::initializer_list<Point> corners) {
-  Piece p{};
-  for (const Point q : corners) p.corners[static_cast<std::size_t>(p.n++)] = q;
-  return p;
-}
-
-Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching) {
-  return {false, a, b, {0, 0}, 0, 0, 0, owner, touching};
-}
-
-Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
-              std::array<int, 3> touching) {
-  return {true, a, b, c, r, turn(start), sweep, owner, touching};
-}
-
 UnionInProgress start_union(const std::vector<Piece>& pieces, double scale) {
   UnionInProgress u{&pieces, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {}};
   if (pieces.empty()) return u;
@@ -508,6 +512,29 @@ Boundary finish_union(UnionInProgress&& u) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+Piece disc_piece(Point c, double r) {
+  Piece p{};
+  p.disc = {c, r};
+  return p;
+}
+
+Piece polygon_piece(std::initializer_list<Point> corners) {
+  Piece p{};
+  for (const Point q : corners) p.corners[static_cast<std::size_t>(p.n++)] = q;
+  return p;
+}
+
+Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching) {
+  return {false, a, b, {0, 0}, 0, 0, 0, owner, touching};
+}
+
+Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
+              std::array<int, 3> touching) {
+  return {true, a, b, c, r, turn(start), sweep, owner, touching};
 }
 
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,

@@ -9,6 +9,7 @@
 
 namespace penstroke {
 
+// A disc: its centre and radius.
 struct Disc {
   Point c;
   double r;
@@ -75,49 +76,14 @@ struct Boundary {
   std::vector<Arc> arcs;
 };
 
-// Where a union stands while its candidates are clipped one at a time: the
-// pieces by grid cell, and the parts of the candidates that lie outside
-// every other piece. A caller may hand the candidates one at a time
-// instead of holding them all.
-struct Box {
-  double x0, y0, x1, y1;
-};
-struct Span {
-  double lo, hi;
-};
-struct PieceGrid {
-  double x0, y0, cell;
-  long nx, ny;
-  std::vector<int> start,
-      pieces;  // the pieces of cell c: pieces[start[c]] to pieces[start[c + 1] - 1]
-};
-struct UnionInProgress {
-  const std::vector<Piece>* pieces;
-  std::vector<Box> boxes;
-  PieceGrid grid;
-  double scale;
-  std::vector<int> stamp;     // by piece: the last candidate that looked at it
-  int candidates;             // clipped so far
-  std::vector<Span> removed;  // room for clipping one candidate
-  std::vector<Stretch> kept;
-  std::vector<Arc> arcs;
-};
-
 // The boundary of the union of `pieces`, as closed rings, each with the area
-// on its left; arcs keep their exact circles. The candidates handed to
-// clip_candidate, in order, must hold every stretch of the pieces'
-// boundaries that can lie on the union's boundary: what lies inside another
-// piece is cut away, and of stretches that coincide with another piece's
-// boundary, with the area on the same side, the one of the lower owner is
-// kept. `scale` is the size of the drawing's numbers, for the tolerances;
-// `pieces` must outlive the union in progress. A ring that did not close (it
-// cannot, but for numbers at the ends of the double range) is returned as far
-// as it goes.
-UnionInProgress start_union(const std::vector<Piece>& pieces, double scale);
-void clip_candidate(UnionInProgress& u, const Edge& candidate);
-Boundary finish_union(UnionInProgress&& u);
-
-// The same, with the candidates at hand.
+// on its left; arcs keep their exact circles. `candidates` must hold every
+// stretch of the pieces' boundaries that can lie on the union's boundary:
+// what lies inside another piece is cut away, and of stretches that coincide
+// with another piece's boundary, with the area on the same side, the one of
+// the lower owner is kept. `scale` is the size of the drawing's numbers, for
+// the tolerances. A ring that did not close (it cannot, but for numbers at
+// the ends of the double range) is returned as far as it goes.
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
                         double scale);
 
