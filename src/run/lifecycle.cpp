@@ -15,14 +15,18 @@ bool held_by_another_program(OsError e) {
   return e == OsError::access_denied || e == OsError::sharing_violation;
 }
 
-// `attempt` again after growing pauses while the file is held, about a
-// second in all.
+// A virus scanner or an indexer holds a new file for a moment; pauses of
+// 15, 30, ... 480 ms wait for it about a second in all.
+constexpr unsigned kFirstPauseMs = 15;
+constexpr unsigned kLastPauseMs = 480;
+
+// `attempt` again after growing pauses while the file is held.
 template <typename Attempt>
 bool retried(const Platform& p, Attempt attempt) {
-  for (unsigned pause_ms = 15;; pause_ms *= 2) {
+  for (unsigned pause_ms = kFirstPauseMs;; pause_ms *= 2) {
     const OsError e = attempt();
     if (e == OsError::none) return true;
-    if (!held_by_another_program(e) || pause_ms > 500) return false;
+    if (!held_by_another_program(e) || pause_ms > kLastPauseMs) return false;
     p.pause(pause_ms);
   }
 }
@@ -111,8 +115,10 @@ bool create_work_file(const Platform& p, WorkFile& wf) {
   std::random_device device;
   const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   std::mt19937 random(device() ^ static_cast<std::uint32_t>(now));
-  // A name another run took is simply passed over.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // A name another run took is simply passed over; so many taken in a row
+  // means the folder refuses new files, not bad luck.
+  constexpr int kNamesTried = 100;
+  for (int attempt = 0; attempt < kNamesTried; ++attempt) {
     wf.name = fresh_work_name(random);
     OsError error = OsError::none;
     wf.fpw = p.create_exclusively(wf.name.c_str(), error);

@@ -57,6 +57,11 @@ constexpr double kJoinFar = 1e-6;
 // errors of 1e-16 open by their square root into crossings 1e-8 apart.
 constexpr double kTouchAngle = 1e-6;
 
+// The most cells a row or column of the piece grid has, per piece: a long
+// thin chain needs many cells one way, few the other; beyond this, empty
+// cells would cost more than they save.
+constexpr double kCellsPerPiece = 4;
+
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
 constexpr double kSmallestCell = 1e-300;
@@ -246,8 +251,8 @@ PieceGrid grid_of(const std::vector<Box>& boxes) {
   // About one piece per cell, and never more cells than pieces several times over.
   double cell = std::max({widest, std::sqrt(w * h / n), std::max(w, h) / n, kSmallestCell});
   PieceGrid g{all.x0, all.y0, cell, 0, 0, {}, {}};
-  g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, 4 * n + 1)));
-  g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, 4 * n + 1)));
+  g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, kCellsPerPiece * n + 1)));
+  g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, kCellsPerPiece * n + 1)));
   std::vector<int> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
   for (const Box& b : boxes)
     each_cell(g, b, [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
