@@ -488,12 +488,32 @@ def random_chain(rnd):
     return points + [points[0]] if closed else points, closed
 
 
+def random_chains():
+    rnd = random.Random(18)
+    return [c for c in (random_chain(rnd) for _ in range(40)) if c][:25]
+
+
+# Far enough from the origin that where a line crosses a circle at a narrow
+# angle, the line's cut and the arc's, two computations, lie apart by more
+# than the rings are joined within here.
+FAR = 1e5
+
+
+def moved_back(record, by):
+    """A line or arc record of a stroke drawn `by` away from the origin in x
+    and y, brought back: Shapely's own arithmetic is not exact that far out."""
+    f = record.split()
+    if record.startswith(" "):
+        return " " + " ".join(repr(float(v) - by) for v in f)
+    f[1], f[2] = repr(float(f[1]) - by), repr(float(f[2]) - by)
+    return " ".join(f)
+
+
 class RandomChains(unittest.TestCase):
     """Chains made at random, in the three shapes with lines and solids."""
 
     def test_random_chains(self):
-        rnd = random.Random(18)
-        chains = [c for c in (random_chain(rnd) for _ in range(40)) if c][:25]
+        chains = random_chains()
         for n, (points, closed) in enumerate(chains):
             total = lengths(points)[-1]
             for shape in SHAPES:
@@ -508,6 +528,22 @@ class RandomChains(unittest.TestCase):
                     solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
                     self.assertLess(deviation(solids, area), TOLERANCE, "solids")
                     lines = [r for r in records if r.startswith((" ", "ci"))]
+                    _, enclosed = outline_area(self, lines, 100, area, "the stroke")
+                    self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
+
+    def test_far_from_the_origin(self):
+        """The same chains a hundred thousand units out: the outline's
+        records still meet, and still bound the stroke."""
+        for n, (points, closed) in enumerate(random_chains()):
+            if lengths(points)[-1] <= 2 * max(R0, R1):
+                continue
+            moved = [(x + FAR, y + FAR) for x, y in points]
+            for shape in (2, 3):
+                with self.subTest(chain=n, shape=SHAPES[shape], points=points):
+                    strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l1"]
+                                                + OPTIONS))
+                    lines = [moved_back(r, FAR) for r in strokes[0] if r.startswith((" ", "ci"))]
+                    area = ideal(points, closed, shape)
                     _, enclosed = outline_area(self, lines, 100, area, "the stroke")
                     self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
 

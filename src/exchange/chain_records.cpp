@@ -28,9 +28,11 @@ void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<S
   }
 }
 
-// Each ring in turn: a line begins where the edge before it ended, and a
-// ring's last line ends where the ring began, so that lines meet on the
-// printed digits.
+// Each ring in turn: a line begins where the edge before it ended and
+// ends where an arc or the ring's first line after it begins, so that the
+// records meet on the printed digits: where a line crosses a circle at a
+// narrow angle, the line's cut and the arc's are two computations, apart
+// by far more than rounding when the drawing lies far from its origin.
 void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boundary) {
   Lcout(fpw, style.COLORi);
   for (const Ring& ring : boundary.rings) {
@@ -54,7 +56,8 @@ void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boun
       const Point from = i > 0                                      ? edges[i - 1].b
                          : ring.closed && edges[count - 1].arc >= 0 ? edges[count - 1].b
                                                                     : e.a;
-      const Point to = i + 1 == count && ring.closed && edges[0].arc < 0 ? edges[0].a : e.b;
+      const Stretch* next = i + 1 < count ? &edges[i + 1] : ring.closed ? edges : nullptr;
+      const Point to = next && (next->arc >= 0 || next == edges) ? next->a : e.b;
       Sen(fpw, from.x, from.y, to.x, to.y);
     }
   }
