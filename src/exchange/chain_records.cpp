@@ -94,7 +94,8 @@ bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, 
   const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style));
   if (trace.level == 2) {
     char text[kMaxRecord];
-    char* p = put_unsigned(put_text(text, "## chain lines="), static_cast<unsigned>(chain.lines));
+    char* p =
+        put_unsigned(put_text(text, "## chain lines="), static_cast<unsigned>(lines_of(chain)));
     p = put_fixed<2>(put_text(p, "  L= "), stroke.length);
     p = put_fixed<1>(put_text(p, "  r0="), r0);
     p = put_fixed<1>(put_text(p, " r1="), r1);

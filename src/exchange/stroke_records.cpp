@@ -223,7 +223,7 @@ void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle
 void write_chain_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                          const std::vector<Chain>& chains, double r0, double r1) {
   write_section(fpw, chains, [&](const Chain& c) {
-    if (c.lines == 1) return write_stroke(fpw, trace, style, c.points[0], c.points[1], r0, r1);
+    if (lines_of(c) == 1) return write_stroke(fpw, trace, style, c.points[0], c.points[1], r0, r1);
     return write_chain(fpw, trace, style, c, r0, r1);
   });
 }

@@ -171,18 +171,19 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
   std::vector<char> drawn(n, 0);
   std::vector<int> ahead, behind;
   for (std::size_t i = 0; i < n; ++i) {
-    if (alone[i]) chains.push_back({{lines[i].p1, lines[i].p2}, false, i, 1});
+    if (alone[i]) chains.push_back({{lines[i].p1, lines[i].p2}, false, i});
     if (!kept[i] || drawn[i]) continue;
     const int e0 = static_cast<int>(2 * i), e1 = e0 + 1;
     ahead.clear();
     behind.clear();
     const bool open = walk(g, e1, e0, ahead);
     if (open) walk(g, e0, -1, behind);
-    Chain c{{}, !open, i, 1 + ahead.size() + behind.size()};
-    if (c.lines == 1) {
+    const std::size_t count = 1 + ahead.size() + behind.size();
+    Chain c{{}, !open, i};
+    if (count == 1) {
       c.points = {lines[i].p1, lines[i].p2};
     } else {
-      c.points.reserve(c.lines + 1);
+      c.points.reserve(count + 1);
       for (auto e = behind.rbegin(); e != behind.rend(); ++e) c.points.push_back(g.at[g.node[*e]]);
       c.points.push_back(g.at[g.node[e0]]);
       c.points.push_back(g.at[g.node[e1]]);

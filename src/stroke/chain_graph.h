@@ -17,8 +17,10 @@ struct Chain {
   std::vector<Point> points;  // in drawing order: from the start radius to the end radius
   bool closed;
   std::size_t first_line;  // index of its earliest line among the lines given
-  std::size_t lines;       // how many lines it is made of
 };
+
+// How many lines a chain is made of.
+inline std::size_t lines_of(const Chain& c) { return c.points.size() - 1; }
 
 // The chains the lines form, in the order of their earliest lines. Ends
 // within kSamePoint of a node's first end meet there; a line of zero length

@@ -22,7 +22,7 @@ void expect_chains(const std::vector<StrokeEnds>& lines, const std::vector<Expec
     SCOPED_TRACE(i);
     EXPECT_EQ(got[i].closed, expected[i].closed);
     EXPECT_EQ(got[i].first_line, expected[i].first_line);
-    EXPECT_EQ(got[i].lines, expected[i].lines);
+    EXPECT_EQ(lines_of(got[i]), expected[i].lines);
     ASSERT_EQ(got[i].points.size(), expected[i].points.size());
     for (std::size_t k = 0; k < got[i].points.size(); ++k) {
       EXPECT_EQ(got[i].points[k], expected[i].points[k]) << k;
@@ -105,8 +105,8 @@ TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
   const std::vector<Chain> got =
       form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {inf, 0}}, {{10, 0}, {20, 0}}});
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].lines, 2u);
-  EXPECT_EQ(got[1].lines, 1u);
+  EXPECT_EQ(lines_of(got[0]), 2u);
+  EXPECT_EQ(lines_of(got[1]), 1u);
   EXPECT_EQ(got[1].first_line, 1u);
   EXPECT_EQ(got[1].points[1].x, inf);
 }
