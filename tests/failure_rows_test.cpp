@@ -215,20 +215,21 @@ std::vector<Row> folder_rows() {
 
 // A leftover under the transit name never stands in for the host's file,
 // and stays. Under Wine it is where the case-only rename would pass: the
-// run refuses rather than work on the file under its old name.
+// run refuses rather than work on the file under its old name, and names
+// the leftover, which the user deletes.
 std::vector<Row> leftover_rows() {
   std::vector<Row> rows;
   for (const char* transit : {"JWC_x2x2.$$", "JWC_x2x2.$$$"}) {
     const Files before = {{"jwc_temp.txt", kCommentFile}, {transit, "# stale\n"}};
     const bool blocked = testing_windows_build() && std::string(transit) == "JWC_x2x2.$$";
-    rows.push_back(blocked ? Row{Failure::unnamed_exchange,
+    rows.push_back(blocked ? Row{Failure::stale_transit,
                                  {},
                                  {std::string("lower case beside a stale ") + transit,
                                   before,
                                   {"-m0"},
                                   before,
                                   255,
-                                  kOpenExchange}}
+                                  "Cannot replace file: JWC_x2x2.$$ \n"}}
                            : Row{Failure::none,
                                  {},
                                  {std::string("lower case beside a stale ") + transit,
