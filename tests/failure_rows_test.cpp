@@ -216,12 +216,12 @@ std::vector<Row> folder_rows() {
 // A leftover under the transit name never stands in for the host's file,
 // and stays. Under Wine it is where the case-only rename would pass: the
 // run refuses rather than work on the file under its old name, and names
-// the leftover, which the user deletes.
-std::vector<Row> leftover_rows() {
+// the leftover, which the user deletes. `wine`: the rows of the Windows build.
+std::vector<Row> leftover_rows(bool wine) {
   std::vector<Row> rows;
   for (const char* transit : {"JWC_x2x2.$$", "JWC_x2x2.$$$"}) {
     const Files before = {{"jwc_temp.txt", kCommentFile}, {transit, "# stale\n"}};
-    const bool blocked = testing_windows_build() && std::string(transit) == "JWC_x2x2.$$";
+    const bool blocked = wine && std::string(transit) == "JWC_x2x2.$$";
     rows.push_back(blocked ? Row{Failure::stale_transit,
                                  {},
                                  {std::string("lower case beside a stale ") + transit,
@@ -244,7 +244,7 @@ TEST(FailureRows, TheFolderAloneBringsThemAbout) {
   // A run that waits on the FIFO is stopped, and fails its row.
   const std::vector<std::string> bounded = {"timeout", "-s", "KILL", "60"};
   for (const Row& row : folder_rows()) run_case(row.run, bounded);
-  for (const Row& row : leftover_rows()) run_case(row.run, bounded);
+  for (const Row& row : leftover_rows(testing_windows_build())) run_case(row.run, bounded);
 }
 
 // Rows that a failing system call brings about, at each trace level.
@@ -401,10 +401,11 @@ std::vector<Row> strace_rows() {
   return rows;
 }
 
-// Every row of the table is shown by some run.
+// Every row of the table is shown by some run, of one build or the other.
 TEST(FailureRows, EveryRowOfTheTableIsShown) {
   std::set<Failure> shown;
-  for (const std::vector<Row>& rows : {folder_rows(), leftover_rows(), strace_rows()}) {
+  for (const std::vector<Row>& rows :
+       {folder_rows(), leftover_rows(false), leftover_rows(true), strace_rows()}) {
     for (const Row& row : rows) shown.insert(row.failure);
   }
   for (const penstroke::FailureRow& row : penstroke::kFailureRows) {
