@@ -23,6 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kMessage = "Cannot open file: JWC_TEMP.TXT \n";
+// The reason after it, in English outside a Japanese console.
+const std::string kReason =
+    "penstroke: this folder has no JWC_TEMP.TXT; the CAD program writes it before it runs the "
+    ".bat file.\n";
+const std::string kReasonJapanese =
+    "penstroke: このフォルダーに JWC_TEMP.TXT がありません。"
+    "CAD がバッチファイルを実行する前に書き出すファイルです。\n";
 const std::string kEnglish =
     "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n";
 const std::string kJapanese =
@@ -71,7 +78,7 @@ TEST(Console, NeverWaitsWithoutAConsoleOfItsOwn) {
   SilentInput input;
   const ConsoleRun run = run_with_input(dir.path, program_command(), input.fd());
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, native_text(kMessage));
+  EXPECT_EQ(run.err, native_text(kMessage + kReason));
 }
 
 #ifdef PENSTROKE_OWN_CONSOLE_EXE
@@ -113,7 +120,7 @@ TEST(Console, DoubleClickedWithoutAnExchangeFileExplainsAndWaitsForEnter) {
   const ConsoleRun run = run_with_input(dir.path, in_own_console({"EXE", "-m2"}), input.fd());
   EXPECT_EQ(run.status, 255);
   // No byte of code page 932 is a line end: native_text leaves it alone.
-  EXPECT_EQ(run.err, native_text(kMessage + kEnglish + in_code_page_932(kJapanese)));
+  EXPECT_EQ(run.err, native_text(kMessage + in_code_page_932(kReasonJapanese + kJapanese) + kEnglish));
   EXPECT_GT(run.input_read, 0) << "it did not wait for Enter";
   EXPECT_TRUE(files_in(dir.path).empty());
 }
@@ -128,7 +135,11 @@ TEST(Console, InAConsoleOfItsOwnOnlyAMissingExchangeFileWaits) {
   };
   const Case cases[] = {
       // A console that cmd shares, as when the CAD program runs a script.
-      {"from a script, no exchange file", {"cmd", "/c", "run.bat"}, false, 255, kMessage},
+      {"from a script, no exchange file",
+       {"cmd", "/c", "run.bat"},
+       false,
+       255,
+       kMessage + in_code_page_932(kReasonJapanese)},
       {"from a script", {"cmd", "/c", "run.bat"}, true, 0, ""},
       {"double-clicked beside an exchange file", {"EXE", "-m2"}, true, 0, ""},
       {"double-clicked, help", {"EXE", "/?"}, false, 0, ""},

@@ -23,26 +23,63 @@ TEST(Failures, EachEndingHasOneRow) {
   }
 }
 
-TEST(Failures, ReportPrintsTheRowsMessagesAndReturnsItsStatus) {
+TEST(Failures, ReportPrintsTheRowsMessagesAndReasonsAndReturnsItsStatus) {
+  const std::string no_exchange_reason =
+      "penstroke: this folder has no JWC_TEMP.TXT; the CAD program writes it before it runs the "
+      ".bat file.\n";
+  const std::string left_reason =
+      "penstroke: another program keeps that work file open; it may be deleted later.\n";
   const struct {
     RunEnd end;
+    Language language;
     int status;
     std::string err;
   } cases[] = {
-      {{Failure::none}, 0, ""},
-      {{Failure::overflow}, 1, ""},
-      {{Failure::read_exchange}, 1, "Cannot read file: JWC_TEMP.TXT \n"},
-      {{Failure::keep}, -1, "Cannot open file: JWC_TEMP.$$$ \n"},
-      {{Failure::replace, {"JWC_TEMP.$$$-0000abcd"}},
-       -1,
-       "Cannot open file: JWC_TEMP.TXT \nCannot remove file: JWC_TEMP.$$$-0000abcd \n"},
-      {{Failure::overflow, {"JWC_TEMP.$$$-1", "JWC_TEMP.$$$-2"}},
+      {{Failure::none}, Language::english, 0, ""},
+      {{Failure::none}, Language::japanese, 0, ""},
+      {{Failure::none, {}, 0, true},
+       Language::english,
+       0,
+       "penstroke: two points are too close for round or pointed ends; that stroke is not "
+       "drawn.\n"},
+      {{Failure::overflow, {}, 123456789012ULL},
+       Language::english,
        1,
-       "Cannot remove file: JWC_TEMP.$$$-1 \nCannot remove file: JWC_TEMP.$$$-2 \n"},
+       "penstroke: JWC_TEMP.TXT has 123456789012 lines, more than the CAD program's limit of "
+       "50000; nothing is drawn and the file is unchanged.\n"},
+      {{Failure::overflow, {}, 50001},
+       Language::japanese,
+       1,
+       "penstroke: JWC_TEMP.TXT は 50001 行あり、CAD の上限の 50000 行を超えています。"
+       "何も描かず、ファイルは元のままです。\n"},
+      {{Failure::no_exchange}, Language::english, -1,
+       "Cannot open file: JWC_TEMP.TXT \n" + no_exchange_reason},
+      // A failed run's reason wins over a stroke left out: nothing reached the CAD program.
+      {{Failure::read_exchange, {}, 0, true},
+       Language::english,
+       1,
+       "Cannot read file: JWC_TEMP.TXT \n"
+       "penstroke: JWC_TEMP.TXT could not be read to its end; it is unchanged.\n"},
+      {{Failure::replace, {"JWC_TEMP.$$$-0000abcd"}},
+       Language::japanese,
+       -1,
+       "Cannot open file: JWC_TEMP.TXT \n"
+       "penstroke: 結果で JWC_TEMP.TXT を置き換えられませんでした。読み取り専用か、"
+       "ほかのプログラムが開いています。ファイルは元のままです。\n"
+       "Cannot remove file: JWC_TEMP.$$$-0000abcd \n"
+       "penstroke: ほかのプログラムがその作業ファイルを開いています。"
+       "あとで削除してかまいません。\n"},
+      {{Failure::overflow, {"JWC_TEMP.$$$-1", "JWC_TEMP.$$$-2"}, 60000},
+       Language::english,
+       1,
+       "penstroke: JWC_TEMP.TXT has 60000 lines, more than the CAD program's limit of 50000; "
+       "nothing is drawn and the file is unchanged.\n"
+       "Cannot remove file: JWC_TEMP.$$$-1 \nCannot remove file: JWC_TEMP.$$$-2 \n" +
+           left_reason},
   };
   for (const auto& c : cases) {
     int status = 0;
-    EXPECT_EQ(captured([&](std::FILE* err) { status = report(c.end, err); }), c.err);
+    EXPECT_EQ(captured([&](std::FILE* err) { status = report(c.end, err, c.language); }), c.err);
     EXPECT_EQ(status, c.status) << c.err;
   }
 }
