@@ -7,8 +7,8 @@ rem JWC_TEMP.TXT のコピーで試すので、CAD のファイルは変わら�
 rem
 rem   penstroke-preview.bat [BATCH-FILE]
 rem
-rem Without a batch file it lists the penstroke-*.bat files beside it and
-rem asks for one. Without JWC_TEMP.TXT in the current folder it tries the
+rem Without a batch file it lists the batch files beside it (the bundled
+rem ones and your own copies) and asks for one. Without JWC_TEMP.TXT in the current folder it tries the
 rem example, examples\JWC_TEMP.TXT.
 setlocal
 set "penstroke_here=%~dp0"
@@ -19,9 +19,11 @@ if not "%penstroke_script%"=="" goto chosen
 echo どのバッチファイルで試しますか。番号を入力して Enter キーを押してください。
 echo Which batch file shall be tried? Type its number and press Enter.
 set penstroke_count=0
-for %%f in ("%penstroke_here%penstroke-*.bat") do call :list "%%~ff"
+pushd "%penstroke_here%"
+for %%f in (*.bat) do call :list "%%~ff"
+popd
 set penstroke_pick=
-set /p penstroke_pick=">"
+set /p "penstroke_pick=番号 / number: "
 if "%penstroke_pick%"=="" goto no_choice
 call set "penstroke_script=%%penstroke_choice_%penstroke_pick%%%"
 if "%penstroke_script%"=="" goto no_choice

@@ -4,14 +4,13 @@ rem 丸い端の線を、線と円弧で描きます（1 点目の半径 4.0、2
 rem 自分用の線は、このファイルを別の名前でコピーし、penstroke.exe の行のオプションを書き換えて作ります。
 rem Copy this file under a new name and change the options on its penstroke.exe line for strokes of your own.
 setlocal
-rem What penstroke says on standard error goes to a file of its own, so
-rem that the window stays open whenever there is something to read: a
-rem failure, or a warning after a good run (status 0).
+rem What penstroke says on standard error ("2>") goes to a file of its own,
+rem so that the window stays open whenever there is something to read: a
+rem failure, or a warning after a good run (status 0). Change the options
+rem before the "2>".
 rem penstroke が何か表示したとき（失敗や警告）だけ、読めるようにウィンドウを開いたままにします。
 set "penstroke_said=%TEMP%\penstroke-%RANDOM%%RANDOM%.txt"
-(
-"%~dp0penstroke.exe" -m2 -s40 -e10 -l1
-) 2>"%penstroke_said%"
+"%~dp0penstroke.exe" -m2 -s40 -e10 -l1 2>"%penstroke_said%"
 set penstroke_status=%errorlevel%
 set penstroke_size=0
 for %%f in ("%penstroke_said%") do set penstroke_size=%%~zf
