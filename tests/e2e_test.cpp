@@ -203,6 +203,8 @@ TEST(Run, SizeLimit) {
   const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
   const std::string long_last = repeated(49999, "#\n") + long_line;
   const std::string sixty_thousand = repeated(60000, "#\n");
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string line_of_253 = "#" + std::string(251, 'x') + "\n";
   // 254 * 50001 + 1 characters, line end included: 50002 reads.
   const std::string huge_line = std::string(254 * 50001, 'x') + "\n";
   const auto refused = [](const std::string& input) {
@@ -223,6 +225,13 @@ TEST(Run, SizeLimit) {
        exchange_file(long_last),
        {},
        refused(long_last),
+       1,
+       reason_line(Failure::overflow, 50001)},
+      // The mark Notepad writes first is no part of the first line's 253.
+      {"a byte-order mark is not counted",
+       exchange_file(kMark + line_of_253 + at_limit),
+       {},
+       refused(kMark + line_of_253 + at_limit),
        1,
        reason_line(Failure::overflow, 50001)},
       // The user is told every line the file has, past the limit too.

@@ -78,7 +78,7 @@ inline constexpr FailureRow kFailureRows[] = {
       "penstroke: 結果で JWC_TEMP.TXT を置き換えられませんでした。読み取り専用か、"
       "ほかのプログラムが開いています。ファイルは元のままです。"}},
     {Failure::open_work, -1, "open", kWorkFile,
-     {"penstroke: no work file could be made in this folder (may you write in it?); "
+     {"penstroke: no work file could be made in this folder (is writing here allowed?); "
       "JWC_TEMP.TXT is unchanged.",
       "penstroke: このフォルダーに作業ファイルを作れませんでした（書き込む権限はありますか）。"
       "JWC_TEMP.TXT は元のままです。"}},
