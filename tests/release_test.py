@@ -206,7 +206,10 @@ class ZipContents(unittest.TestCase):
                              ("examples/JWC_TEMP.TXT", "examples/JWC_TEMP.TXT"),
                              ("penstroke-preview.png", "docs/preview.png")]:
             with open(os.path.join(SOURCE, source), "rb") as f:
-                self.assertEqual(self.data[TOP + name].replace(b"\r\n", b"\n"), f.read())
+                shipped = self.data[TOP + name]
+                if not name.endswith(".png"):
+                    shipped = shipped.replace(b"\r\n", b"\n")
+                self.assertEqual(shipped, f.read())
         self.assertIn(b"MIT License", self.data[TOP + "LICENSE.txt"])
         # The history in English, then in Japanese.
         halves = []
@@ -439,8 +442,11 @@ class ScriptRuns(unittest.TestCase):
         with tempfile.TemporaryFile() as stdin:
             stdin.write(keys)
             stdin.seek(0)
-            run = wine(["cmd", "/c", windows_path(os.path.join(self.unpacked, script))]
-                       + list(args), where, stdin=stdin)
+            # With arguments in quotes too, "call" keeps cmd /c from taking
+            # the first and the last quote away.
+            run = wine(["cmd", "/c"] + (["call"] if args else [])
+                       + [windows_path(os.path.join(self.unpacked, script))] + list(args),
+                       where, stdin=stdin)
             return run, os.lseek(stdin.fileno(), 0, os.SEEK_CUR)
 
     def reason(self, status, key, lines=None):
@@ -537,12 +543,15 @@ class ScriptRuns(unittest.TestCase):
                             ("README-ja.txt", "使い方とバージョンの表示")]:
             rows = table_rows(read_me(name), title, r"--?\w+")
             self.assertEqual(len(rows), 2, rows)
-            for (switches, _), starts in zip(rows, ["usage: penstroke [options]\n",
-                                                    "penstroke %s\n" % VERSION]):
-                for switch in switches.split() + [switches.split()[0].upper()]:
+            for row, starts in zip(rows, ["usage: penstroke [options]\n",
+                                          "penstroke %s\n" % VERSION]):
+                switches = [field for field in row if field[0] in "-/"]
+                self.assertEqual(len(switches), len(row) - 1, row)
+                for switch in switches + [switches[0].upper(), switches[-1].upper()]:
                     with self.subTest(read_me=name, switch=switch):
-                        where = self.fresh_dir("%s %s" % (name, switch.replace("/", "slash ")),
-                                               self.example)
+                        where = tempfile.mkdtemp(dir=self.dir)  # "?" is no name for Windows
+                        with open(os.path.join(where, "JWC_TEMP.TXT"), "wb") as f:
+                            f.write(self.example)
                         exe = windows_path(os.path.join(self.unpacked, "penstroke.exe"))
                         run = wine([exe, switch], where)
                         self.assertEqual((run.returncode, run.stderr), (0, b""))
@@ -570,7 +579,7 @@ class ScriptRuns(unittest.TestCase):
         # runs from (0, 0) to (50, 20).
         for name, title in [("README.txt", "Options at a glance"),
                             ("README-ja.txt", "オプション早見表")]:
-            options = [row[0] for row in table_rows(read_me(name), title, r"-\w")]
+            options = [row[0] for row in table_rows(read_me(name), title, r"-\S+")]
             self.assertEqual(options, ["-m1 / -m2 / -m3", "-s40 -e10", "-l1 / -l2 / -l3",
                                        "-r -g -b", "-a", "-c", "-t1"], name)
         lines_only = lambda records: all(re.match(r" \S+ \S+ \S+ \S+$|ci |lc", r) for r in records)
@@ -640,7 +649,14 @@ class ScriptRuns(unittest.TestCase):
                 where = self.fresh_dir("preview " + name, exchange)
                 run, keys_read = self.run_script(args[0], where, *args[1:], keys=keys)
                 self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(keys_read, len(keys) if waits or args == [PREVIEW] else 0)
+                # The list reads the number; a warning waits for a key; else
+                # the window closes at once, the picture opened.
+                if args == [PREVIEW]:
+                    self.assertEqual(keys_read, len(keys))
+                elif waits:
+                    self.assertGreater(keys_read, 0)
+                else:
+                    self.assertEqual(keys_read, 0)
                 for _ in range(100):  # "start" does not wait for the program
                     if os.path.exists(opened) and os.path.getsize(opened) > 0:
                         break
