@@ -148,7 +148,10 @@ TEST(Console, InAConsoleOfItsOwnOnlyAMissingExchangeFileWaits) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_file(dir.path / "run.bat", "@\"" + windows_path(program_command().back()) + "\" -m2\r\n");
-    if (c.exchange_file) write_file(dir.path / "JWC_TEMP.TXT", native_text("# a\n"));
+    // Points far enough apart: a stroke left out would warn.
+    if (c.exchange_file) {
+      write_file(dir.path / "JWC_TEMP.TXT", native_text("# a\nhp1 0 0\nhp2 100 0\n"));
+    }
     SilentInput input;
     const ConsoleRun run = run_with_input(dir.path, in_own_console(c.args), input.fd());
     EXPECT_EQ(run.status, c.status);
