@@ -152,7 +152,7 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
   const bool parsed = read_line_element(line, s.p1.x, s.p1.y, s.p2.x, s.p2.y);
   const Judged judged = judge_line(parsed, s, sel.rules);
   if (judged == Judged::drawable) {
-    add_element(sel, Element{s.p1, s.p2, 0, 0, ElementKind::line}, line);
+    add_line(sel, s, line);
     return;
   }
   if (judged == Judged::too_close) sel.too_close = true;

@@ -171,13 +171,13 @@ TEST(Scan, GathersTheLineElementsThatParse) {
       " 1 2 3 4";
   Selection lines = selection_for(false, 1);
   EXPECT_EQ(scan(input, 0, &lines).copied, " lc3\nlc7\n 5 6 7\n\t8 9 1 2\n \n");
-  ASSERT_EQ(lines.elements.size(), 3u);
+  ASSERT_EQ(size_of(lines), 3u);
   const double expected[3][4] = {{1, 2, 3, 4}, {-15, 2, 0.5, 10}, {1, 2, 3, 4}};
   const char* records[3] = {" 1 2 3 4\n", " -1.5e1 +2 .5 1e1 extra\n", " 1 2 3 4"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const Element& e = lines.elements[i];
-    EXPECT_EQ(e.kind, ElementKind::line);
+    const StrokeEnds& e = lines.ends[i];
+    EXPECT_EQ(lines.kind[i], ElementKind::line);
     EXPECT_EQ(e.p1.x, expected[i][0]);
     EXPECT_EQ(e.p1.y, expected[i][1]);
     EXPECT_EQ(e.p2.x, expected[i][2]);
@@ -228,7 +228,7 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       const bool kept = chains ? c.kept_c : c.kept_a;
       EXPECT_EQ(s.copied, kept ? c.record : "");
       const bool line = c.record[0] == ' ';
-      EXPECT_EQ(sel.elements.size(), line && !kept ? 1u : 0u);
+      EXPECT_EQ(size_of(sel), line && !kept ? 1u : 0u);
       EXPECT_EQ(sel.line_records, line ? 1u : 0u);
       // Only -a knows a line's tips do not fit before the strokes.
       const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n";
@@ -239,7 +239,7 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
   for (const char* record : {" 0 0 8 0\n", " 0 0 0 -2\n"}) {
     Selection square = selection_for(false, 1);
     EXPECT_EQ(scan(record, 0, &square).copied, "");
-    EXPECT_EQ(square.elements.size(), 1u);
+    EXPECT_EQ(size_of(square), 1u);
     EXPECT_FALSE(square.too_close);
   }
   // "bz" is written back alone, with a selection as without.
@@ -271,12 +271,12 @@ TEST(Scan, EachElementStandsInItsAttributeState) {
       "ly-1\n";
   Selection sel = selection_for(false, 1);
   scan(input, 0, &sel);
-  ASSERT_EQ(sel.elements.size(), 5u);
+  ASSERT_EQ(size_of(sel), 5u);
   const AttributeState first = state({{kGroup, 2}, {kLayer, 0x1a}, {kType, 3}, {kColour, 5}});
   const AttributeState later = state({{kGroup, 2}, {kLayer, 7}, {kType, 3}, {kColour, 10}});
   const AttributeState expected[] = {first, first, first, later, first};
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(sel.states[sel.elements[i].state], expected[i]) << i;
+    EXPECT_EQ(sel.states[sel.state[i]], expected[i]) << i;
   }
   EXPECT_EQ(sel.states.size(), 2u);
   EXPECT_EQ(sel.current, state({{kGroup, 2}, {kLayer, -1}, {kType, 3}, {kColour, 5}}));

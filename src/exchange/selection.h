@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "exchange/attributes.h"
-#include "stroke/point.h"
+#include "stroke/outline.h"
 
 namespace penstroke {
 
 // The kinds of element that -a and -c may draw.
 enum class ElementKind : std::uint8_t { line };
-
-// An element of the selection that may be drawn, with what it takes to write
-// it back as the host wrote it, where it stood, if it is not.
-struct Element {
-  Point p1, p2;          // a line's numbers: from its first point to its second
-  std::uint32_t state;   // its attribute state: an index into Selection::states
-  std::uint32_t record;  // where its record begins in Selection::records
-  ElementKind kind;
-};
 
 // What decides, as the file is read, that a line element is not drawn.
 struct DrawRules {
@@ -32,17 +23,23 @@ struct DrawRules {
 
 // The host's selection as -a and -c take it from the scan: each element that
 // may be drawn, in file order, with the attribute state it stood in and its
-// record's bytes. Elements that cannot be drawn, and every other record the
-// host passed, the scan has copied where they stood.
+// record's bytes, to write it back as the host wrote it if it is not drawn.
+// Elements that cannot be drawn, and every other record the host passed, the
+// scan has copied where they stood. Element i is the i-th entry of each
+// column: a column of 32 bytes an element and three small ones (a file of
+// 50 000 lines may be all elements).
 struct Selection {
   DrawRules rules;
-  std::vector<Element> elements;
+  std::vector<ElementKind> kind;
+  std::vector<StrokeEnds> ends;       // a line's numbers: from its first point to its second
+  std::vector<unsigned> state;        // its attribute state: an index into `states`
+  std::vector<std::uint32_t> record;  // where its record begins in `records`
+  // The records of the elements, one after another, each with the line end
+  // it was read with: one buffer, not a string each.
+  std::string records;
   // After the scan: the distinct states of the elements, every attribute
   // that the file sets at all set in each (with_first_values).
   std::vector<AttributeState> states;
-  // The records of `elements`, one after another, each with the line end it
-  // was read with: one buffer, not a string each.
-  std::string records;
   unsigned line_records = 0;  // every line element record, drawn or not
   bool too_close = false;     // a line was kept for being too short for its tips
   // The state at the place the scan has reached; after the scan, the state
@@ -56,18 +53,20 @@ struct Selection {
   std::uint32_t current_index = 0;
 };
 
+inline std::size_t size_of(const Selection& s) { return s.kind.size(); }
+
 // The record of element `i` as it was read.
 inline std::string_view record_of(const Selection& s, std::size_t i) {
-  const std::size_t begin = s.elements[i].record;
-  const std::size_t end = i + 1 < s.elements.size() ? s.elements[i + 1].record : s.records.size();
+  const std::size_t begin = s.record[i];
+  const std::size_t end = i + 1 < s.record.size() ? s.record[i + 1] : s.records.size();
   return std::string_view(s.records).substr(begin, end - begin);
 }
 
 // An attribute record of the file has set `a` to `value`.
 void note_attribute(Selection& s, Attribute a, int value);
 
-// The element read from `record`, standing in the current state.
-void add_element(Selection& s, const Element& e, std::string_view record);
+// The line element read from `record`, standing in the current state.
+void add_line(Selection& s, const StrokeEnds& ends, std::string_view record);
 
 // After the last record: the elements' states with their first values, each
 // distinct state under one index.

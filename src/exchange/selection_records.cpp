@@ -18,8 +18,11 @@ StrokeStyle in_colour_of(StrokeStyle style, const AttributeState& state) {
   return style;
 }
 
-bool same_line(const Element& a, const Element& b) {
-  return a.state == b.state && ((a.p1 == b.p1 && a.p2 == b.p2) || (a.p1 == b.p2 && a.p2 == b.p1));
+// The same points, either way round, in the same state.
+bool same_line(const Selection& s, std::size_t i, std::size_t j) {
+  const StrokeEnds &a = s.ends[i], &b = s.ends[j];
+  return s.state[i] == s.state[j] &&
+         ((a.p1 == b.p1 && a.p2 == b.p2) || (a.p1 == b.p2 && a.p2 == b.p1));
 }
 
 std::uint64_t mixed(std::uint64_t h) {
@@ -40,28 +43,27 @@ std::uint64_t point_hash(Point p) {
 // The -a lines seen so far, to know a second copy of one (same_line): an
 // open-addressed table of element indices, a few bytes a line.
 struct SeenLines {
-  explicit SeenLines(const std::vector<Element>& e) : elements(e) {
+  explicit SeenLines(const Selection& s) : sel(s) {
     std::size_t size = 16;
-    while (size < 2 * e.size()) size *= 2;
+    while (size < 2 * size_of(s)) size *= 2;
     slots.assign(size, 0);
   }
 
   // False when element `i` is a copy of one added before.
-  bool add(std::uint32_t i) {
-    const Element& e = elements[i];
-    const std::uint64_t a = point_hash(e.p1), b = point_hash(e.p2);
+  bool add(std::size_t i) {
+    const std::uint64_t a = point_hash(sel.ends[i].p1), b = point_hash(sel.ends[i].p2);
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t at = mixed((a < b ? a : b) * 31 + (a < b ? b : a) + e.state) & mask;;
+    for (std::size_t at = mixed((a < b ? a : b) * 31 + (a < b ? b : a) + sel.state[i]) & mask;;
          at = (at + 1) & mask) {
       if (slots[at] == 0) {
-        slots[at] = i + 1;
+        slots[at] = static_cast<std::uint32_t>(i + 1);
         return true;
       }
-      if (same_line(elements[slots[at] - 1], e)) return false;
+      if (same_line(sel, slots[at] - 1, i)) return false;
     }
   }
 
-  const std::vector<Element>& elements;
+  const Selection& sel;
   std::vector<std::uint32_t> slots;  // an element's index + 1; 0 is free
 };
 
@@ -70,14 +72,13 @@ struct SeenLines {
 void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                       const Selection& sel, double r0, double r1, AttributeState& host,
                       std::vector<char>& undrawn, bool& too_close) {
-  SeenLines seen(sel.elements);
-  for (std::size_t i = 0; i < sel.elements.size(); ++i) {
-    if (!seen.add(static_cast<std::uint32_t>(i))) continue;
-    const Element& e = sel.elements[i];
-    const AttributeState& state = sel.states[e.state];
+  SeenLines seen(sel);
+  for (std::size_t i = 0; i < size_of(sel); ++i) {
+    if (!seen.add(i)) continue;
+    const AttributeState& state = sel.states[sel.state[i]];
     StrokePlace place{host, state};
-    const Drawn d =
-        write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0, r1, &place);
+    const Drawn d = write_stroke(fpw, trace, in_colour_of(style, state), sel.ends[i].p1,
+                                 sel.ends[i].p2, r0, r1, &place);
     if (d == Drawn::stroke) continue;
     undrawn[i] = 1;
     if (d == Drawn::too_close) too_close = true;
@@ -89,22 +90,12 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
 void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                        const Selection& sel, double r0, double r1, AttributeState& host,
                        std::vector<char>& undrawn, bool& too_close) {
-  const std::size_t n = sel.elements.size();
   std::vector<int> chain_of;
-  std::vector<Chain> chains;
-  {
-    std::vector<StrokeEnds> lines(n);
-    std::vector<unsigned> keys(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      lines[i] = {sel.elements[i].p1, sel.elements[i].p2};
-      keys[i] = sel.elements[i].state;
-    }
-    chains = form_chains(lines, keys, &chain_of);
-  }
+  const std::vector<Chain> chains = form_chains(sel.ends, sel.state, &chain_of);
   std::vector<char> drew(chains.size(), 0);
   for (std::size_t k = 0; k < chains.size(); ++k) {
     const Chain& c = chains[k];
-    const AttributeState& state = sel.states[sel.elements[c.first_line].state];
+    const AttributeState& state = sel.states[sel.state[c.first_line]];
     const StrokeStyle in_colour = in_colour_of(style, state);
     StrokePlace place{host, state};
     const Drawn d = lines_of(c) == 1 ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1],
@@ -113,7 +104,7 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
     drew[k] = d == Drawn::stroke;
     if (d == Drawn::too_close) too_close = true;
   }
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < chain_of.size(); ++i) {
     const int k = chain_of[i];
     undrawn[i] = k == kZeroLength || (k >= 0 && !drew[static_cast<std::size_t>(k)]);
   }
@@ -125,7 +116,7 @@ bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeSt
                              const Selection& selection, double r0, double r1) {
   put_bytes(fpw, "# \n");
   AttributeState host = selection.current;
-  std::vector<char> undrawn(selection.elements.size(), 0);
+  std::vector<char> undrawn(size_of(selection), 0);
   bool too_close = selection.too_close;
   if (selection.rules.chains) {
     stroke_each_chain(fpw, trace, style, selection, r0, r1, host, undrawn, too_close);
@@ -135,7 +126,7 @@ bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeSt
   // Known only now, these can no longer stand where they stood.
   for (std::size_t i = 0; i < undrawn.size(); ++i) {
     if (!undrawn[i]) continue;
-    write_attributes(fpw, host, selection.states[selection.elements[i].state], kAllAttributes);
+    write_attributes(fpw, host, selection.states[selection.state[i]], kAllAttributes);
     put_record(fpw, record_of(selection, i));
   }
   put_bytes(fpw, "# \n");
