@@ -20,6 +20,7 @@ import tempfile
 import unittest
 
 try:
+    import numpy
     from shapely.geometry import LinearRing, LineString, MultiPoint, Point, Polygon
     from shapely.ops import substring, unary_union
 except ImportError:
@@ -33,6 +34,10 @@ RESOLUTION = 256  # Shapely's segments per quarter circle: 1e-5 of the radius
 # radius, far below what a user sees and far above the printed digits.
 TOLERANCE = 1e-3 * max(R0, R1)
 MITER_LIMIT = 4
+# What the README promises of the outline: within a ten-thousandth of the
+# radius of the true boundary (Shapely's circles, at RESOLUTION, stray by a
+# fifth of that).
+PROMISE = 1e-4 * max(R0, R1)
 
 
 def program():
@@ -142,17 +147,17 @@ def point_at(points, s, at):
     return points[-1]
 
 
-def spine(points, closed, shape):
+def spine(points, closed, shape, r0=R0, r1=R1):
     """Vertices and radii: the chain itself for square ends and loops, else
     the chain with its ends moved in by r0 and r1 along it."""
     s = lengths(points)
     total = s[-1]
     if shape == 1 or closed:
-        return points, [R0 + (R1 - R0) * si / total for si in s]
-    a, b = R0, total - R1
+        return points, [r0 + (r1 - r0) * si / total for si in s]
+    a, b = r0, total - r1
     w = [point_at(points, s, a)] + [p for p, si in zip(points, s) if a < si < b] + \
         [point_at(points, s, b)]
-    return w, [R0 + (R1 - R0) * si / (b - a) for si in lengths(w)]
+    return w, [r0 + (r1 - r0) * si / (b - a) for si in lengths(w)]
 
 
 def touch_points(c0, c1, r0, r1):
@@ -352,10 +357,10 @@ def outline_pieces(records):
     return pieces
 
 
-def rings_of(pieces, scale):
+def rings_of(pieces, scale, rounding=0):
     """The pieces joined end to start into closed rings; fails unless every
     end meets exactly one other piece's start."""
-    tol = 1e-9 * scale
+    tol = max(1e-9 * scale, rounding)
 
     def key(p):
         return (round(p[0] / tol / 10), round(p[1] / tol / 10))
@@ -372,7 +377,9 @@ def rings_of(pieces, scale):
             used.add(j)
             ring.extend(pieces[j][:-1])
             end = pieces[j][-1]
-            nxt = [k for k in starts.get(key(end), []) if math.dist(pieces[k][0], end) <= 10 * tol]
+            kx, ky = key(end)
+            nxt = [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in starts.get((kx + dx, ky + dy), [])
+                   if math.dist(pieces[k][0], end) <= 10 * tol]
             if len(nxt) != 1:
                 raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
             j = nxt[0]
@@ -406,10 +413,10 @@ def closed_up(area):
     return area.buffer(1e-6, 4).buffer(-1e-6, 4)
 
 
-def outline_area(test, lines, scale, area, what):
+def outline_area(test, lines, scale, area, what, rounding=0):
     """The outline's rings, each simple and together as many as the ideal
     area's boundary rings, and the area they enclose."""
-    rings = rings_of(outline_pieces(lines), scale)
+    rings = rings_of(outline_pieces(lines), scale, rounding)
     test.assertEqual(len(rings), boundary_rings(area), "rings of " + what)
     for ring in rings:
         test.assertTrue(LinearRing(ring).is_simple, "a ring of %s crosses itself" % what)
@@ -530,18 +537,21 @@ def random_chains():
     return [c for c in (random_chain(rnd) for _ in range(40)) if c][:25]
 
 
-# Far enough from the origin that where a line crosses a circle at a narrow
-# angle, the line's cut and the arc's, two computations, lie apart by more
-# than the rings are joined within here.
-FAR = 1e5
+# Far from the origin, where the rounding of the coordinates grows with them:
+# at 1e9 doubles lie 1.2e-7 apart, and a chain computed in the drawing's
+# own frame loses its outline's joins and its tips' points.
+FAR = (1e5, 1e7, 1e9)
 
 
 def moved_back(record, by):
-    """A line or arc record of a stroke drawn `by` away from the origin in x
-    and y, brought back: Shapely's own arithmetic is not exact that far out."""
+    """A record of a stroke drawn `by` away from the origin in x and y,
+    brought back (the subtraction is exact there): Shapely's own arithmetic
+    is not exact that far out."""
     f = record.split()
     if record.startswith(" "):
         return " " + " ".join(repr(float(v) - by) for v in f)
+    if f[0] == "sl":
+        return "sl " + " ".join(repr(float(v) - by) for v in f[1:])
     f[1], f[2] = repr(float(f[1]) - by), repr(float(f[2]) - by)
     return " ".join(f)
 
@@ -569,20 +579,84 @@ class RandomChains(unittest.TestCase):
                     self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
 
     def test_far_from_the_origin(self):
-        """The same chains a hundred thousand units out: the outline's
-        records still meet, and still bound the stroke."""
+        """The same chains 1e5, 1e7 and 1e9 units out, with round and
+        pointed ends: each stroke has both its outline and its solids, the
+        outline's records still meet, and both still bound the stroke."""
         for n, (points, closed) in enumerate(random_chains()):
             if lengths(points)[-1] <= 2 * max(R0, R1):
                 continue
-            moved = [(x + FAR, y + FAR) for x, y in points]
-            for shape in (2, 3):
-                with self.subTest(chain=n, shape=SHAPES[shape], points=points):
-                    strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l1"]
-                                                + OPTIONS))
-                    lines = [moved_back(r, FAR) for r in strokes[0] if r.startswith((" ", "ci"))]
-                    area = ideal(points, closed, shape)
-                    _, enclosed = outline_area(self, lines, 100, area, "the stroke")
-                    self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
+            for far in FAR:
+                moved = [(x + far, y + far) for x, y in points]
+                for shape in (2, 3):
+                    with self.subTest(chain=n, far=far, shape=SHAPES[shape], points=points):
+                        strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l3"]
+                                                    + OPTIONS))
+                        self.assertEqual(len(strokes), 1)
+                        records = [moved_back(r, far) for r in strokes[0] if not r.startswith("lc")]
+                        area = ideal(points, closed, shape)
+                        solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
+                        self.assertLess(deviation(solids, area), TOLERANCE, "solids")
+                        lines = [r for r in records if r.startswith((" ", "ci"))]
+                        # The records meet on the doubles there, as each
+                        # arc's ends are computed here from its centre.
+                        _, enclosed = outline_area(self, lines, 100, area, "the stroke",
+                                                   4 * math.ulp(far))
+                        dev = deviation(enclosed, area)
+                        self.assertLess(dev, PROMISE, "outline")
+                        key = ("random chains at %g" % far, shape, "lines")
+                        WORST[key] = max(WORST.get(key, 0), dev)
+
+
+def boundary_gap(points, samples, r0, r1):
+    """How far each sample point lies from the boundary of the round-ended
+    stroke along `points` (radius r0 to r1), measured exactly: the least,
+    over the spine's segments and the points along each, of the distance to
+    that point less the radius there (for a radius falling at a rate k
+    along a segment, the least is h sqrt(1 - k^2) - r(x) at the along-point
+    x shifted by k h / sqrt(1 - k^2) from the foot of the perpendicular h)."""
+    w, rho = spine(points, False, 2, r0, r1)
+    a, b = numpy.array(w[:-1]), numpy.array(w[1:])
+    ra, rb = numpy.array(rho[:-1]), numpy.array(rho[1:])
+    d = b - a
+    l = numpy.hypot(d[:, 0], d[:, 1])
+    u = d / l[:, None]
+    k = (rb - ra) / l
+    gaps = []
+    for p in samples:
+        q = numpy.array(p) - a
+        x = q[:, 0] * u[:, 0] + q[:, 1] * u[:, 1]
+        h = numpy.abs(q[:, 0] * u[:, 1] - q[:, 1] * u[:, 0])
+        at = numpy.clip(x + k * h / numpy.sqrt(1 - k * k), 0, l)
+        gap = numpy.hypot(x - at, h) - (ra + k * at)
+        gaps.append(abs(gap.min()))
+    return gaps
+
+
+class GentleArcs(unittest.TestCase):
+    """Gentle arcs of 2 000 lines 0.01 long, at radii of 1e2 to 1e6, going
+    on straight for twice the radius (so that the chain is as large as its
+    circle, and the tolerances of its numbers with it): however many nearly
+    straight stretches the outline merges, every point of it stays within a
+    ten-thousandth of the larger radius of the true boundary."""
+
+    def test_merged_stretches_stay_on_the_boundary(self):
+        for radius in (1e2, 1e3, 1e4, 1e5, 1e6):
+            sweep = 0.01 / radius
+            points = [(radius * math.cos(k * sweep), radius * math.sin(k * sweep)) for k in range(2001)]
+            a = 2000 * sweep
+            points.append((points[-1][0] - 2 * radius * math.sin(a), points[-1][1] + 2 * radius * math.cos(a)))
+            for options, (r0, r1) in ((["-s40", "-e10"], (4.0, 1.0)), (["-s1", "-e1"], (0.1, 0.1))):
+                with self.subTest(radius=radius, options=options):
+                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m2", "-l1"] + options))
+                    pieces = outline_pieces([r for r in strokes[0] if r.startswith((" ", "ci"))])
+                    # Every line at ten points along it (a merged chord
+                    # strays most in its middle), arcs as densified.
+                    samples = [(x1 + f * (x2 - x1), y1 + f * (y2 - y1))
+                               for piece in pieces for (x1, y1), (x2, y2) in zip(piece, piece[1:])
+                               for f in [i / 10 for i in range(11)]]
+                    worst = max(boundary_gap(points, samples, r0, r1))
+                    WORST[("gentle arc r=%g %s" % (radius, " ".join(options)), 2, "lines")] = worst
+                    self.assertLess(worst, 1e-4 * max(r0, r1))
 
 
 def add_cases():
