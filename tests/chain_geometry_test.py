@@ -659,6 +659,103 @@ class GentleArcs(unittest.TestCase):
                     self.assertLess(worst, 1e-4 * max(r0, r1))
 
 
+def shapes_of(records):
+    """Each record as the shape it draws, whatever way it is written (a
+    one-line chain is written as one stroke is, with its arcs tilted and
+    its rings run from elsewhere): lines as their two ends in order, solid
+    polygons as their corners in order, arcs as centre, radius, start
+    angle after the tilt (radians) and sweep. Sorted, with the angles'
+    places, for same_shapes."""
+    out = []
+    for rec in records:
+        f = rec.split()
+        n = [float(v) for v in (f if rec.startswith(" ") else f[1:])]
+        if rec.startswith(" "):
+            out.append(("line", tuple(sorted([(n[0], n[1]), (n[2], n[3])]))))
+        elif f[0] == "sl":
+            out.append(("sl", tuple(sorted((n[k], n[k + 1]) for k in range(0, len(n), 2)))))
+        elif f[0] == "sc":
+            cx, cy, r, _, tilt, start, sweep = n[:7]
+            out.append(("sc", ((cx, cy), (r, (tilt + start) % (2 * math.pi), sweep))))
+        elif len(n) == 3:
+            out.append(("ci", ((n[0], n[1]), (n[2], 0.0, 2 * math.pi))))
+        else:
+            start = math.radians(n[3] + n[6]) % (2 * math.pi)
+            out.append(("ci", ((n[0], n[1]), (n[2], start, math.radians(n[4] - n[3]) % (2 * math.pi)))))
+    return sorted(out, key=lambda x: (x[0], [round(c, 6) for p in x[1] for c in p]))
+
+
+def same_shapes(test, got, expected, tol, what):
+    """The two lists of shapes_of match one for one within tol (angles as
+    the distance they move a point of the circle)."""
+    test.assertEqual([k for k, _ in got], [k for k, _ in expected], what)
+    for (kind, a), (_, b) in zip(got, expected):
+        test.assertEqual(len(a), len(b), what)
+        for p, q in zip(a, b):
+            d = [abs(x - y) for x, y in zip(p, q)]
+            if kind in ("sc", "ci") and p is a[1]:
+                # radius, then the angles times the radius, round the turn
+                d = [d[0]] + [p[0] * min(x, 2 * math.pi - x) for x in d[1:]]
+            test.assertLess(max(d), tol, "%s: a %s record, %r against %r" % (what, kind, a, b))
+
+
+# Where to cut a line of length 60, as fractions of it: 2 to 6 pieces of
+# uneven lengths, cuts inside a tip circle (the tip's radius is 5, so 0.1 is
+# the issue's 6 of 60), within a few radii of either end, and far from both.
+CUTS = [[0.1], [0.05, 0.99], [0.02, 0.5, 0.97], [0.01, 0.12, 0.6, 0.985],
+        [0.03, 0.08, 0.33, 0.9, 0.995]]
+
+
+class Tips(unittest.TestCase):
+    """A straight line cut into collinear pieces is the uncut line, in every
+    shape; a curve of lines shorter than its tip keeps its point."""
+
+    def test_a_line_cut_into_pieces_draws_as_the_uncut_line(self):
+        r = 5.0  # -s50 -e10
+        for direction in ((60, 0), (36, 48), (-60, 0.0)):
+            ends = [(0.0, 0.0), (float(direction[0]), float(direction[1]))]
+            for shape in SHAPES:
+                options = ["-c", "-m%d" % shape, "-l3", "-s50", "-e10"]
+                whole, _ = strokes_of(run([tuple(ends)], options))
+                self.assertTrue(any(x.startswith("sl") for x in whole[0]))
+                self.assertTrue(any(x.startswith(" ") for x in whole[0]))
+                for cuts in CUTS:
+                    points = [ends[0]] + [(round(f * ends[1][0], 6), round(f * ends[1][1], 6))
+                                          for f in cuts] + [ends[1]]
+                    with self.subTest(direction=direction, shape=SHAPES[shape], pieces=len(points) - 1):
+                        cut, _ = strokes_of(run(polyline(points), options))
+                        self.assertEqual(len(cut), 1)
+                        for kinds, what in ((("sl", "sc"), "solids"), ((" ", "ci"), "outline")):
+                            same_shapes(self, shapes_of([x for x in cut[0] if x.startswith(kinds)]),
+                                        shapes_of([x for x in whole[0] if x.startswith(kinds)]),
+                                        1e-9 * r, what)
+
+    def test_a_curve_of_lines_shorter_than_its_tip_keeps_its_point(self):
+        # Half circles of radius 30 and 300 in lines of 0.5 to 3, and the
+        # curve of 60 lines, under tips of radius 5 and 1.
+        curves = [rounded(arc_points(0, 0, 30, math.pi, 0, n)) for n in (30, 180)] + \
+            [rounded(arc_points(0, 0, 300, 0.4, 0, 240)), CURVE]
+        for n, points in enumerate(curves):
+            with self.subTest(curve=n):
+                strokes, _ = strokes_of(run(polyline(points), ["-c", "-m3", "-l3", "-s50", "-e10"]))
+                records = strokes[0]
+                lines = [tuple(map(float, x.split())) for x in records if x.startswith(" ")]
+                triangles = [tuple(map(float, x.split()[1:])) for x in records
+                             if x.startswith("sl") and len(x.split()) == 7]
+                for end, r in ((points[0], 5.0), (points[-1], 1.0)):
+                    # Two sides of the outline meet at the chain's end, each
+                    # running to a tangent point of the tip circle, which
+                    # the end lies on (more than r away: a spike on a round
+                    # blob is shorter), and a solid triangle has its corner
+                    # there.
+                    meet = [l for l in lines if math.dist(l[:2], end) < 1e-9 or math.dist(l[2:], end) < 1e-9]
+                    self.assertEqual(len(meet), 2, "outline at %r" % (end,))
+                    for l in meet:
+                        self.assertGreater(math.dist(l[:2], l[2:]), r, "a side of the tip at %r" % (end,))
+                    self.assertTrue(any(math.dist(t[4:6], end) < 1e-9 for t in triangles),
+                                    "tip triangle at %r" % (end,))
+
+
 def add_cases():
     for name in CASES:
         for shape in SHAPES:
