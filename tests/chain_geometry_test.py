@@ -756,6 +756,61 @@ class Tips(unittest.TestCase):
                                     "tip triangle at %r" % (end,))
 
 
+def empty_records(records):
+    """The records that draw nothing on their printed digits: a line from a
+    point to itself, a solid polygon of no area or with a corner twice, an
+    arc or solid arc of no sweep or no radius."""
+    empty = []
+    for rec in records:
+        f = rec.split()
+        if rec.startswith(" "):
+            if f[0:2] == f[2:4]:
+                empty.append(rec)
+        elif f[0] == "sl":
+            corners = [(f[k], f[k + 1]) for k in range(1, len(f), 2)]
+            p = [(float(x), float(y)) for x, y in corners]
+            twice = sum(p[i][0] * p[i - 1][1] - p[i - 1][0] * p[i][1] for i in range(len(p)))
+            if twice == 0 or len(set(corners)) < len(corners):
+                empty.append(rec)
+        elif f[0] == "ci" and len(f) > 4 and (f[4] == f[5] or float(f[3]) == 0):
+            empty.append(rec)
+        elif f[0] == "sc" and (float(f[3]) == 0 or float(f[7]) == 0):
+            empty.append(rec)
+    return empty
+
+
+class NoEmptyRecords(unittest.TestCase):
+    """Lines cut into pieces on the host's twelve printed decimals go
+    straight on but for the rounding at every joint, and on three decimals
+    turn by a little: in no shape does a joint write a record of no area or
+    no length, and the stroke draws. A turn well past the rounding still
+    writes its join."""
+
+    def test_joints_straight_but_for_rounding_write_nothing(self):
+        rnd = random.Random(5)
+        for n in range(60):
+            a, step = rnd.uniform(-math.pi, math.pi), rnd.uniform(2, 8)
+            dx, dy = step * math.cos(a), step * math.sin(a)
+            digits = (3, 12)[n % 2]
+            points = [(float("%.*f" % (digits, k * dx)), float("%.*f" % (digits, k * dy)))
+                      for k in range(rnd.randint(3, 7))]
+            radius = rnd.randint(5, 40)  # tips of 0.5 to 4: fit in 4 or more
+            for shape in SHAPES:
+                with self.subTest(chain=n, shape=SHAPES[shape], radius=radius):
+                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m%d" % shape, "-l3",
+                                                                   "-s%d" % radius]))
+                    self.assertEqual(len(strokes), 1)
+                    self.assertTrue(any(r.startswith("sl") for r in strokes[0]))
+                    self.assertEqual(empty_records(strokes[0]), [])
+
+    def test_a_turn_past_the_rounding_writes_its_join(self):
+        # Square ends, radius 5: a turn of 1e-5 at (30, 0) leaves a bevel 5e-5 across.
+        points = [(0.0, 0.0), (30.0, 0.0), (60.0, 30.0 * 1e-5)]
+        strokes, _ = strokes_of(run(polyline(points), ["-c", "-m1", "-l2", "-s50"]))
+        self.assertEqual([len(r.split()) for r in strokes[0] if r.startswith("sl")], [9, 7, 9])
+        self.assertEqual(empty_records(strokes[0]), [])
+
+
 def add_cases():
     for name in CASES:
         for shape in SHAPES:
