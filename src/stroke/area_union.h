@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -15,18 +16,30 @@ struct Disc {
   double r;
 };
 
-// A piece of a stroke's area: a disc, or a convex polygon of three or four
-// corners in counter-clockwise order.
+// A disc cut by a line: what of the disc lies left of the line from `from`
+// to `to` (the region between an arc and its chord).
+struct CutDisc {
+  Point c;
+  double r;
+  Point from, to;
+};
+
+// A piece of a stroke's area: a disc, a convex polygon of three or four
+// corners in counter-clockwise order, or a disc cut by a line.
 struct Piece {
-  int n;  // a polygon's number of corners; 0 for a disc
+  int n;  // a polygon's number of corners; 0 for a disc, -1 for a cut disc
   union {
     std::array<Point, 4> corners;  // a polygon's
     Disc disc;
+    CutDisc cut;
   };
 };
 
 Piece disc_piece(Point c, double r);
 Piece polygon_piece(std::initializer_list<Point> corners);
+Piece cut_disc_piece(Point c, double r, Point from, Point to);
+// The disc of a disc or a cut disc.
+Disc disc_of(const Piece& p);
 
 // A stretch of a piece's boundary, directed with the area on its left: a
 // line from a to b, or an arc of the circle (c, r) counter-clockwise from
@@ -76,15 +89,31 @@ struct Boundary {
   std::vector<Arc> arcs;
 };
 
+// Two boundaries this close, as a fraction of the size of the numbers of a
+// union (its `scale`), are one: a line or circle that two pieces share by
+// construction, found by two computations. The numbers are rounded to a
+// part in 1e16; this leaves room for a million roundings, and lies far
+// below anything the host shows.
+constexpr double kCoincident = 1e-10;
+
+// What a union took, for tests that hold its cost: the pieces looked at in
+// the grid for the candidates, and those a candidate was clipped against.
+struct UnionStats {
+  std::size_t pieces_looked_at = 0, pieces_weighed = 0;
+};
+
 // The boundary of the union of `pieces`, as closed rings, each with the area
 // on its left; arcs keep their exact circles. `candidates` must hold every
 // stretch of the pieces' boundaries that can lie on the union's boundary:
 // what lies inside another piece is cut away, and of stretches that coincide
 // with another piece's boundary, with the area on the same side, the one of
 // the lower owner is kept. `scale` is the size of the drawing's numbers, for
-// the tolerances. A ring that did not close (it cannot, but for numbers at
-// the ends of the double range) is returned as far as it goes.
+// the tolerances. Lines that go on from each other become one while every
+// joint lies within `straight` of it, and of the scale's tolerance: how far
+// the outline may stray for fewer records. A ring that did not close (it
+// cannot, but for numbers at the ends of the double range) is returned as
+// far as it goes.
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
-                        double scale);
+                        double scale, double straight = INFINITY, UnionStats* stats = nullptr);
 
 }  // namespace penstroke
