@@ -306,6 +306,22 @@ TEST(FailureRows, TheFolderAloneBringsThemAbout) {
   for (const Row& row : leftover_rows(testing_windows_build())) run_case(told(row), bounded);
 }
 
+// A chain of 3000 short lines round a circle, after comments the host
+// wants back: long enough to compute that the run asks the system for
+// memory on the way, small enough that its result fits in memory.
+std::string curve_of_short_lines() {
+  std::string all = repeated(200, "# a comment the host wants back\n");
+  const double kPi = 3.14159265358979323846;
+  char line[96];
+  for (int i = 0; i < 3000; ++i) {
+    const double a = 2 * kPi * i / 3000, b = 2 * kPi * (i + 1) / 3000;
+    std::snprintf(line, sizeof line, " %.6f %.6f %.6f %.6f\n", 100 * std::cos(a), 100 * std::sin(a),
+                  100 * std::cos(b), 100 * std::sin(b));
+    all += line;
+  }
+  return all;
+}
+
 // Rows that a failing system call brings about, at each trace level.
 std::vector<Row> strace_rows() {
   const Files input = exchange_file(kCommentFile);
@@ -372,6 +388,17 @@ std::vector<Row> strace_rows() {
                    {{"JWC_TEMP.TXT", many}, {"JWC_TEMP.$$$", kAnyBytes}},
                    1,
                    "Cannot write file: JWC_TEMP.$$$ \n"}});
+  // A result larger than the record sink's buffer asks for its work file
+  // part way through its strokes; refused, the rest goes nowhere.
+  const Files curve = exchange_file(curve_of_short_lines());
+  rows.push_back({Failure::open_work,
+                  {open_of(kOwn, "EACCES")},
+                  {"creation of the work file part way through the strokes",
+                   curve,
+                   {"-c", "-m2", "-l1", "-s40", "-e40"},
+                   curve,
+                   255,
+                   kOpenWork}});
   // The level-3 count reads the file once before the scan reads it again.
   rows.push_back({Failure::read_exchange,
                   {fd_call_of("read", kExchange, "EIO", 2, "# a")},
@@ -530,22 +557,6 @@ TEST_F(FailureRowsUnderStrace, TheWorkFileIsCreatedExclusively) {
     for (std::string flag; std::getline(words, flag, '|');) flags.insert(flag);
   }
   EXPECT_TRUE(flags.count("O_CREAT") && flags.count("O_EXCL")) << read_file(log);
-}
-
-// A chain of 3000 short lines round a circle, after comments the host
-// wants back: long enough to compute that the run asks the system for
-// memory on the way, small enough that its result fits in memory.
-std::string curve_of_short_lines() {
-  std::string all = repeated(200, "# a comment the host wants back\n");
-  const double kPi = 3.14159265358979323846;
-  char line[96];
-  for (int i = 0; i < 3000; ++i) {
-    const double a = 2 * kPi * i / 3000, b = 2 * kPi * (i + 1) / 3000;
-    std::snprintf(line, sizeof line, " %.6f %.6f %.6f %.6f\n", 100 * std::cos(a), 100 * std::sin(a),
-                  100 * std::cos(b), 100 * std::sin(b));
-    all += line;
-  }
-  return all;
 }
 
 // A run killed while it computes the chains, after the scan has read the
