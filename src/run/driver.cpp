@@ -128,8 +128,10 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
     end.lines = lines;
     return end;
   }
+  // The scan hands nothing over: a failed read has no work file to remove.
   if (written == Written::read_error) return {Failure::read_exchange};
   const bool complete = flush_records(fpw);
+  // No work file could be made, at the last flush or an earlier one.
   if (fpw.unopened) return {Failure::open_work};
   // What a failed write left is shown where a trace result would be.
   if (!(close_work_file(wf) && complete)) {
