@@ -7,6 +7,7 @@
 #include "exchange/record_sink.h"
 #include "exchange/restore.h"
 #include "exchange/scan.h"
+#include "exchange/selection_records.h"
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "run/failures.h"
@@ -14,7 +15,6 @@
 #include "run/lifecycle.h"
 #include "run/platform.h"
 #include "run/settings.h"
-#include "stroke/chain_graph.h"
 
 namespace penstroke {
 
@@ -31,27 +31,29 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
   ScanState st;
-  LineElements lines;  // gathered only for -a and -c
+  const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
+  Selection selection;  // gathered only for -a and -c
+  selection.rules = {rs.isChain, rs.Mode, r0, r1};
   const bool gather = rs.isAllLines || rs.isChain;
-  const ScanResult scan = (trace.level == 3 && over_limit(jd_xmax))
-                              ? ScanResult{ScanEnd::overflow, jd_xmax}
-                              : JW_PATTERN(fp, fpw, trace, st, jd_xmax, gather ? &lines : nullptr);
+  const ScanResult scan =
+      (trace.level == 3 && over_limit(jd_xmax))
+          ? ScanResult{ScanEnd::overflow, jd_xmax}
+          : JW_PATTERN(fp, fpw, trace, st, jd_xmax, gather ? &selection : nullptr);
   // "Tcopy": the counting copy of the host's records.
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
   release_records(fpw);
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
-  // With -a the line elements are the strokes; the reference points serve
-  // only a file without any.
-  const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
-  const bool along_lines = gather && lines.records > 0;
-  const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
-  const bool left_out =
-      rs.isChain && along_lines
-          ? write_chain_section(fpw, trace, style, form_chains(lines.drawn), r0, r1)
-          : write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points, r0,
-                                 r1);
+  // With -a and -c the line elements are the strokes; the reference points
+  // serve only a file without any.
+  bool left_out;
+  if (gather && selection.line_records > 0) {
+    left_out = write_selection_section(fpw, trace, style, selection, r0, r1);
+  } else {
+    const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
+    left_out = write_stroke_section(fpw, trace, style, between_points, r0, r1);
+  }
   IniZokusei(fpw, st);
   return left_out ? Written::result_left_out : Written::result;
 }
