@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -254,17 +257,16 @@ Case told(const Row& row) {
     (line.rfind("Cannot remove", 0) == 0 ? left : own) += line + "\n";
   }
   const auto input = c.before.find("JWC_TEMP.TXT");
-  const auto count = input == c.before.end()
-                         ? 0
-                         : std::count(input->second.begin(), input->second.end(), '\n');
+  const auto count =
+      input == c.before.end() ? 0 : std::count(input->second.begin(), input->second.end(), '\n');
   Failure first = row.failure;
   // A row that shows a work file left comes after another failure, which
   // its first message names; the row's run ends in that failure.
   if (row.failure == Failure::work_file_left) {
-    first = own.rfind("Cannot read", 0) == 0                        ? Failure::read_exchange
+    first = own.rfind("Cannot read", 0) == 0                      ? Failure::read_exchange
             : own.rfind("Cannot open file: JWC_TEMP.TXT", 0) == 0 ? Failure::replace
-            : count > 50000                                         ? Failure::keep_overflow
-                                                                    : Failure::keep;
+            : count > 50000                                       ? Failure::keep_overflow
+                                                                  : Failure::keep;
   }
   const bool over = first == Failure::overflow || first == Failure::keep_overflow;
   c.err = own + reason_line(first, over ? static_cast<unsigned long long>(count) : 0) + left +
@@ -304,6 +306,22 @@ TEST(FailureRows, TheFolderAloneBringsThemAbout) {
   for (const Row& row : leftover_rows(testing_windows_build())) run_case(told(row), bounded);
 }
 
+// A chain of 3000 short lines round a circle, after comments the host
+// wants back: long enough to compute that the run asks the system for
+// memory on the way, small enough that its result fits in memory.
+std::string curve_of_short_lines() {
+  std::string all = repeated(200, "# a comment the host wants back\n");
+  const double kPi = 3.14159265358979323846;
+  char line[96];
+  for (int i = 0; i < 3000; ++i) {
+    const double a = 2 * kPi * i / 3000, b = 2 * kPi * (i + 1) / 3000;
+    std::snprintf(line, sizeof line, " %.6f %.6f %.6f %.6f\n", 100 * std::cos(a), 100 * std::sin(a),
+                  100 * std::cos(b), 100 * std::sin(b));
+    all += line;
+  }
+  return all;
+}
+
 // Rows that a failing system call brings about, at each trace level.
 std::vector<Row> strace_rows() {
   const Files input = exchange_file(kCommentFile);
@@ -324,18 +342,10 @@ std::vector<Row> strace_rows() {
          {"first read of the exchange file" + at, input, args, input, 1,
           "Cannot read file: JWC_TEMP.TXT \n",
           level == 2 ? start + "# Tcopy pass  jd_xmax=0\n" : ""}},
-        {Failure::work_file_left,
-         {fd_call_of("read", kExchange, "EIO"), unlink_of(kOwn, "EIO")},
-         {"read of the exchange file, and the removal of the work file" + at,
-          input,
-          args,
-          {{"JWC_TEMP.TXT", kCommentFile}, {kOwn, ""}},
-          1,
-          "Cannot read file: JWC_TEMP.TXT \n" + kLeft,
-          level == 2 ? start + "# Tcopy pass  jd_xmax=0\n" : ""}},
+        // Made once the result is complete: what the run printed came before.
         {Failure::open_work,
          {open_of(kOwn, "EACCES")},
-         {"creation of the work file" + at, input, args, input, 255, kOpenWork, start}},
+         {"creation of the work file" + at, input, args, input, 255, kOpenWork, kOut[level]}},
         // Another run took the name: the run takes another.
         {Failure::none,
          {open_of(kOwn, "EEXIST")},
@@ -378,6 +388,17 @@ std::vector<Row> strace_rows() {
                    {{"JWC_TEMP.TXT", many}, {"JWC_TEMP.$$$", kAnyBytes}},
                    1,
                    "Cannot write file: JWC_TEMP.$$$ \n"}});
+  // A result larger than the record sink's buffer asks for its work file
+  // part way through its strokes; refused, the rest goes nowhere.
+  const Files curve = exchange_file(curve_of_short_lines());
+  rows.push_back({Failure::open_work,
+                  {open_of(kOwn, "EACCES")},
+                  {"creation of the work file part way through the strokes",
+                   curve,
+                   {"-c", "-m2", "-l1", "-s40", "-e40"},
+                   curve,
+                   255,
+                   kOpenWork}});
   // The level-3 count reads the file once before the scan reads it again.
   rows.push_back({Failure::read_exchange,
                   {fd_call_of("read", kExchange, "EIO", 2, "# a")},
@@ -403,29 +424,26 @@ std::vector<Row> strace_rows() {
                    kOpenExchange}});
 
   // Over the limit, before (level 3) and after (level 0) the scan: the
-  // overflow record goes into a second work file of its own.
+  // overflow record goes into a work file of its own, the run's only one,
+  // as the scan holds what it copies and had made none.
   const Files over = exchange_file(kOverLimit);
   for (const int level : {0, 3}) {
     const std::string at = " at level " + std::to_string(level);
     const std::vector<std::string> args =
         level ? std::vector<std::string>{"-t3"} : std::vector<std::string>{};
-    // What the scan's work file holds when it stops: nothing, as the
-    // 100000 bytes it had copied were still in the record sink's buffer,
-    // which an overflow throws away unwritten.
-    const std::string scanned;
     const std::vector<Row> overflow = {
         {Failure::keep_overflow,
-         {open_of(kOwn, "EACCES", 2)},
+         {open_of(kOwn, "EACCES")},
          {"creation of the overflow record" + at, over, args, over, 255, kOpenWork}},
         {Failure::keep_overflow,
          {rename_of(kOwn, "JWC_TEMP.$$$", "EXDEV")},
          {"rename of the overflow record" + at, over, args, over, 255, kOpenWork}},
         {Failure::work_file_left,
          {rename_of(kOwn, "JWC_TEMP.$$$", "EXDEV"), unlink_of(kOwn, "EIO")},
-         {"rename of the overflow record, and removing the scan's work file" + at,
+         {"rename of the overflow record, and its removal" + at,
           over,
           args,
-          {{"JWC_TEMP.TXT", kOverLimit}, {kOwn, scanned}},
+          {{"JWC_TEMP.TXT", kOverLimit}, {kOwn, kOverflowRecord}},
           255,
           kOpenWork + kLeft}},
         {Failure::write_work,
@@ -437,21 +455,13 @@ std::vector<Row> strace_rows() {
           1,
           "Cannot write file: JWC_TEMP.$$$ \n"}},
         {Failure::write_work,
-         {fd_call_of("close", kOwn, "EIO", 2)},
+         {fd_call_of("close", kOwn, "EIO")},
          {"close of the overflow record" + at,
           over,
           args,
           {{"JWC_TEMP.TXT", kOverLimit}, {"JWC_TEMP.$$$", kOverflowRecord}},
           1,
           "Cannot write file: JWC_TEMP.$$$ \n"}},
-        {Failure::overflow,
-         {unlink_of(kOwn, "EIO")},
-         {"removal of the scan's work file" + at,
-          over,
-          args,
-          {{"JWC_TEMP.TXT", kOverLimit}, {"JWC_TEMP.$$$", kOverflowRecord}, {kOwn, scanned}},
-          1,
-          kLeft}},
     };
     rows.insert(rows.end(), overflow.begin(), overflow.end());
   }
@@ -547,6 +557,71 @@ TEST_F(FailureRowsUnderStrace, TheWorkFileIsCreatedExclusively) {
     for (std::string flag; std::getline(words, flag, '|');) flags.insert(flag);
   }
   EXPECT_TRUE(flags.count("O_CREAT") && flags.count("O_EXCL")) << read_file(log);
+}
+
+// A run killed while it computes the chains, after the scan has read the
+// last of the exchange file and before anything is written: no work file
+// is left, as none is made before the result needs one. The kill comes at
+// a call for memory, the only calls the computation makes, half way
+// between the scan's last read and the first call on a work file.
+TEST_F(FailureRowsUnderStrace, AKillWhileTheChainsAreComputedLeavesNoFile) {
+  const Files input = exchange_file(curve_of_short_lines());
+  const std::vector<std::string> args = {"-c", "-m2", "-l1", "-s40", "-e40"};
+  const char* const memory_calls[] = {"brk", "mmap", "munmap"};
+  std::string call;
+  int nth = 0;
+  {
+    ScratchDir dir, log_dir;
+    for (const auto& [name, text] : input) write_file(dir.path / name, text);
+    const fs::path log = log_dir.path / "strace.log";
+    run_program_under(dir.path,
+                      {"strace", "-f", "-qq", "-y", "-o", log.string(), "-e",
+                       std::string(kTraced) + ",brk,mmap,munmap"},
+                      args);
+    std::vector<Traced> calls;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) calls.push_back(traced(line));
+    std::size_t last_read = 0, first_on_work = calls.size();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      if (calls[i].call == "read" && calls[i].files == std::vector<std::string>{"JWC_TEMP.TXT"})
+        last_read = i;
+    }
+    for (std::size_t i = last_read; i < calls.size() && first_on_work == calls.size(); ++i) {
+      for (const std::string& file : calls[i].files) {
+        if (own_work_file(file)) first_on_work = i;
+      }
+    }
+    ASSERT_LT(first_on_work, calls.size()) << "no work file after the scan in\n" << read_file(log);
+    // The memory calls between, of the kind made most there.
+    std::size_t most = 0;
+    for (const char* kind : memory_calls) {
+      std::vector<int> numbers;  // each one's number among the run's calls of its kind
+      int so_far = 0;
+      for (std::size_t i = 0; i < first_on_work; ++i) {
+        if (calls[i].call != kind) continue;
+        ++so_far;
+        if (i > last_read) numbers.push_back(so_far);
+      }
+      if (numbers.size() > most) {
+        most = numbers.size();
+        call = kind;
+        nth = numbers[numbers.size() / 2];
+      }
+    }
+    ASSERT_GT(most, 0u) << "no call for memory while the chains were computed";
+  }
+  ScratchDir dir;
+  for (const auto& [name, text] : input) write_file(dir.path / name, text);
+  const ProgramRun killed =
+      run_program_under(dir.path,
+                        {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                         "inject=" + call + ":signal=KILL:when=" + std::to_string(nth)},
+                        args);
+  EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files_in(dir.path)) names.push_back(name);
+  EXPECT_EQ(names, std::vector<std::string>{"JWC_TEMP.TXT"}) << "killed at " << call << " " << nth;
+  EXPECT_TRUE(files_in(dir.path) == native(input)) << "the exchange file changed";
 }
 
 }  // namespace

@@ -4,20 +4,16 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace penstroke {
 
-// The work file's bytes on their way out: every record, copied or written,
-// is assembled in a buffer of the program's own and handed to the file in
-// large writes, rather than through a stdio call per record. The file keeps
-// its own mode (on Windows a text stream that writes "\n" as CR LF).
-struct RecordSink {
-  std::FILE* file;
-  std::unique_ptr<char[]> buf;
-  std::size_t used = 0;  // bytes of `buf` not yet handed to the file
-  // A write to the file fell short; what came after it is dropped, so the
-  // file holds exactly what was written before the failure.
-  bool failed = false;
+// Gives the sink its file the first time it has bytes to hand over; null
+// when no file could be made. Whoever owns files supplies it: the sink
+// never makes one itself.
+struct FileOpener {
+  std::FILE* (*open)(void* context) = nullptr;
+  void* context = nullptr;
 };
 
 // The buffer's size: one write to the file for every 256 KiB of records. In
@@ -25,12 +21,52 @@ struct RecordSink {
 // much again as cp's on the same bytes; from 256 KiB on it is cp's.
 constexpr std::size_t kSinkBuffer = 256 * 1024;
 
+// A full buffer kept back while the sink holds its records.
+struct HeldBlock {
+  std::unique_ptr<char[]> bytes;
+  std::size_t used;
+};
+
+// The work file's bytes on their way out: every record, copied or written,
+// is assembled in a buffer of the program's own and handed to the file in
+// large writes, rather than through a stdio call per record. The file keeps
+// its own mode (on Windows a text stream that writes "\n" as CR LF).
+struct RecordSink {
+  std::FILE* file = nullptr;  // null until the opener gave one
+  FileOpener opener;
+  std::unique_ptr<char[]> buf;
+  std::size_t used = 0;  // bytes of `buf` not yet handed to the file
+  // While holding, a full buffer is kept in memory rather than written, so
+  // that no file need exist until the records are complete or past
+  // holding; what is held never exceeds what the scan copied.
+  bool holding = false;
+  std::vector<HeldBlock> held;  // full buffers kept back, oldest first
+  // A write to the file fell short; what came after it is dropped, so the
+  // file holds exactly what was written before the failure.
+  bool failed = false;
+  // The opener gave no file: nothing was written anywhere.
+  bool unopened = false;
+};
+
 // Takes over the buffering of `file`, which must not have been written yet.
 RecordSink make_record_sink(std::FILE* file);
 
-// Hands every buffered byte to the file; false once any write fell short.
-// The file's own buffer and errors remain its owner's to flush and check.
+// A sink without a file that holds every record until `release_records`;
+// its first write after that gets the file from `opener`.
+RecordSink make_held_sink(FileOpener opener);
+
+// Ends the holding: from now on a full buffer goes to the file.
+void release_records(RecordSink& s);
+
+// Hands every buffered byte to the file, getting it from the opener first
+// when the sink has none; false once any write fell short or no file could
+// be had. The file's own buffer and errors remain its owner's to flush and
+// check.
 bool flush_records(RecordSink& s);
+
+// Makes room for at least one more byte (kSinkBuffer when the buffer is
+// handed over or held back whole).
+void make_room(RecordSink& s);
 
 // Appends `bytes`, of any length.
 void put_bytes(RecordSink& s, std::string_view bytes);
@@ -46,7 +82,7 @@ inline void put_record(RecordSink& s, std::string_view record) {
 // to be filled and then claimed by `commit` with the end of what was
 // filled. A writer reserves room for its longest record once.
 inline char* room(RecordSink& s, std::size_t n) {
-  if (kSinkBuffer - s.used < n) flush_records(s);
+  if (kSinkBuffer - s.used < n) make_room(s);
   return s.buf.get() + s.used;
 }
 

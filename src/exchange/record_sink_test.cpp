@@ -57,6 +57,91 @@ TEST(RecordSink, AFailedWriteIsReported) {
   std::remove(name.c_str());
 }
 
+// The file a held sink asks for, and how often and when it was asked.
+struct Opened {
+  std::FILE* file = nullptr;
+  int times = 0;
+  bool refuse = false;  // gives no file, as a folder that takes none
+};
+
+std::FILE* open_counted(void* context) {
+  auto& o = *static_cast<Opened*>(context);
+  ++o.times;
+  return o.refuse ? nullptr : o.file;
+}
+
+std::string read_back(std::FILE* f) {
+  std::rewind(f);
+  std::string bytes;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+  return bytes;
+}
+
+// Held, records of any length stay in memory however many buffers they
+// fill; released, the file is asked for once, when a full buffer or the
+// last flush needs it, and gets every byte in order.
+TEST(RecordSink, AHeldSinkAsksForItsFileOnlyOnceItHandsBytesOver) {
+  Opened o;
+  o.file = std::tmpfile();
+  ASSERT_NE(o.file, nullptr);
+  RecordSink s = make_held_sink({open_counted, &o});
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string record = std::to_string(i) + std::string(i % 97, 'h') + "\n";
+    put_bytes(s, record);
+    expected += record;
+    char* p = room(s, 64);
+    *p++ = 'q';
+    *p++ = '\n';
+    commit(s, p);
+    expected += "q\n";
+  }
+  const std::string longer(2 * kSinkBuffer + 5, 'L');
+  put_bytes(s, longer);
+  expected += longer;
+  EXPECT_EQ(o.times, 0);
+  EXPECT_GE(s.held.size(), 2u);
+  release_records(s);
+  // What is left of the buffer takes the next records without a file.
+  put_bytes(s, "# \n");
+  expected += "# \n";
+  EXPECT_EQ(o.times, 0);
+  for (int i = 0; i < 40000; ++i) {
+    char* p = room(s, 64);
+    p += std::snprintf(p, 64, "sl %d\n", i);
+    commit(s, p);
+    expected += "sl " + std::to_string(i) + "\n";
+  }
+  EXPECT_EQ(o.times, 1);  // the buffer filled, twice, once it was released
+  EXPECT_TRUE(s.held.empty());
+  EXPECT_TRUE(flush_records(s));
+  EXPECT_EQ(o.times, 1);
+  const std::string written = read_back(o.file);
+  EXPECT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(written == expected);
+  std::fclose(o.file);
+}
+
+// A result with little after the scan gets its file at the last flush, and
+// a sink whose file cannot be had says so, having written nowhere.
+TEST(RecordSink, TheLastFlushMakesTheFileAndARefusalIsReported) {
+  for (const bool refuse : {false, true}) {
+    Opened o;
+    o.refuse = refuse;
+    o.file = std::tmpfile();
+    RecordSink s = make_held_sink({open_counted, &o});
+    put_bytes(s, "# \n");
+    release_records(s);
+    EXPECT_EQ(o.times, 0);
+    EXPECT_EQ(flush_records(s), !refuse);
+    EXPECT_EQ(o.times, 1);
+    EXPECT_EQ(s.unopened, refuse);
+    EXPECT_EQ(read_back(o.file), refuse ? "" : "# \n");
+    std::fclose(o.file);
+  }
+}
+
 }  // namespace
 
 }  // namespace penstroke

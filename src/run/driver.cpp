@@ -23,8 +23,9 @@ namespace {
 // What the work file holds once the exchange file has been read.
 enum class Written { result, result_left_out, overflow, read_error };
 
-// Scans the exchange file into the work file and, when the scan came
-// through, finishes the result there. Closes neither file.
+// Scans the exchange file into the sink and, when the scan came through,
+// finishes the result there. What the scan copies is held: the work file
+// is made only once the records after the scan need it.
 Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, const Trace& trace) {
   unsigned jd_xmax = 0;
   // Only the level-3 trace shows the count while scanning.
@@ -42,6 +43,7 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
+  release_records(fpw);
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
   // With -a and -c the line elements are the strokes; the reference points
   // serve only a file without any.
@@ -79,10 +81,9 @@ bool written_and_closed(RecordSink& fpw, WorkFile& wf) {
   return close_work_file(wf) && flushed;
 }
 
-// The overflow record alone, in a work file of its own: whatever the scan
-// wrote so far is thrown away.
-RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
-  const RunEnd thrown = removed(p, scanned, Failure::overflow);
+// The overflow record alone, in a work file of its own: what the scan held
+// is thrown away, and had made no file.
+RunEnd refuse_overflow(const Platform& p) {
   RunEnd end{Failure::keep_overflow};
   WorkFile wf;
   if (create_work_file(p, wf)) {
@@ -92,14 +93,25 @@ RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
               ? put_in_place(p, wf, kWorkFile, Failure::overflow, Failure::keep_overflow)
               : put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
-  end.left.insert(end.left.begin(), thrown.left.begin(), thrown.left.end());
   return end;
 }
 
-// The files of a run, in their order: the exchange file is opened, the work
-// file created and written, and at trace level 0 put in the exchange file's
-// place. Both files are closed here and nowhere else. A failed run leaves
-// its work file only where the user is told to look for it.
+// The work file, made when the sink first hands bytes over.
+struct WorkFileOpener {
+  const Platform* p;
+  WorkFile* wf;
+};
+
+std::FILE* open_work_file(void* context) {
+  const auto& o = *static_cast<WorkFileOpener*>(context);
+  return create_work_file(*o.p, *o.wf) ? o.wf->fpw : nullptr;
+}
+
+// The files of a run, in their order: the exchange file is opened and
+// read, the work file created once the result needs it (so a run stopped
+// while it computes leaves nothing), written, and at trace level 0 put in
+// the exchange file's place. Both files are closed here and nowhere else.
+// A failed run leaves its work file only where the user is told to look.
 RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace) {
   const Naming naming = RenameJWCjwc(p);
   if (naming == Naming::failed) return {Failure::unnamed_exchange};
@@ -107,23 +119,24 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
   std::FILE* fp = p.open_regular(kExchangeFile);  // the exchange file, read
   if (!fp) return {Failure::no_exchange};
   WorkFile wf;  // the work file, written
-  if (!create_work_file(p, wf)) {
-    std::fclose(fp);
-    return {Failure::open_work};
-  }
-  RecordSink fpw = make_record_sink(wf.fpw);
+  WorkFileOpener opener{&p, &wf};
+  RecordSink fpw = make_held_sink({open_work_file, &opener});
   const Written written = write_result(fp, fpw, rs, trace);
   // The user is told how far over the limit the file is.
   const unsigned long long lines = written == Written::overflow ? count_all_lines(fp) : 0;
   std::fclose(fp);
   if (written == Written::overflow) {
-    RunEnd end = refuse_overflow(p, wf);
+    RunEnd end = refuse_overflow(p);
     end.lines = lines;
     return end;
   }
-  if (written == Written::read_error) return removed(p, wf, Failure::read_exchange);
+  // The scan hands nothing over: a failed read has no work file to remove.
+  if (written == Written::read_error) return {Failure::read_exchange};
+  const bool complete = flush_records(fpw);
+  // No work file could be made, at the last flush or an earlier one.
+  if (fpw.unopened) return {Failure::open_work};
   // What a failed write left is shown where a trace result would be.
-  if (!written_and_closed(fpw, wf)) {
+  if (!(close_work_file(wf) && complete)) {
     return put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
   // Any trace level keeps the host's input and shows the result beside it.
