@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "stroke/grid_cell.h"
+#include "stroke/trig.h"
 
 namespace penstroke {
 
@@ -89,7 +90,7 @@ void pair_at_junction(const std::vector<int>& ends, Graph& g) {
       const Point ub = g.at[g.node[other_end(b)]] - here;
       // Turning by less than a right angle: the lines leave at more than one.
       if (!(dot(ua, ub) < 0)) continue;
-      const double angle = std::atan2(std::fabs(cross(ua, ub)), dot(ua, ub));
+      const double angle = trig::atan2(std::fabs(cross(ua, ub)), dot(ua, ub));
       pairs.push_back(a < b ? Through{angle, a, b} : Through{angle, b, a});
     }
   }

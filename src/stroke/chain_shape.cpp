@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "stroke/trig.h"
+
 namespace penstroke {
 
 namespace {
@@ -103,7 +105,7 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     circles.push_back({sp.w[0].x, sp.w[0].y, r1});
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
-  const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
+  const double alpha = trig::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
   // The outer tangents of a segment touch its circles at these points.
   struct Touch {
     double theta;
