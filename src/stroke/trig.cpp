@@ -60,8 +60,10 @@ constexpr DD div(DD a, DD b) {
 
 constexpr DD dd(double a) { return {a, 0}; }
 
-// pi/2 as a sum of pieces, to 2^-268: the first three of 33 bits, so that
-// their products with a quadrant count below 2^20 are exact.
+// The constants of pi, from mpmath at 320 bits (tools/trig-reference
+// --constants prints them). pi/2 as a sum of pieces, to 2^-268: the first
+// three of 33 bits, so that their products with a quadrant count below 2^20
+// are exact.
 constexpr double kHalfPiPieces[6] = {0x1.921fb544p+0,         0x1.0b4611a6p-34,
                                      0x1.3198a2ep-69,         0x1.b839a252049c1p-104,
                                      0x1.14cf98e804178p-160, -0x1.59c4ec64ddaebp-215};
