@@ -5,9 +5,12 @@ namespace penstroke::trig {
 // The trigonometric functions of the geometry, made of IEEE additions,
 // subtractions, multiplications, divisions and square roots alone. Those are
 // rounded alike everywhere (the build forbids fused multiply-adds), so every
-// build gets the same bits from the same arguments; the C runtimes' own
-// functions differ in the last bit of some results (the Linux one even from
-// one processor to another), and that shows in printed digits.
+// build gets the same bits from the same arguments. The C runtimes' own
+// functions differ in the last bit of some results (between the Linux and
+// the Windows build: about 1 in 13 arc cosines, 1 in 17 arc sines, 1 in 300
+// sines and cosines, 1 in 3 000 arc tangents; the Linux one also picks its
+// code by the processor), and that shows in printed digits. The tables are computed by
+// the compiler from their series; the constants of pi came from mpmath.
 //
 // Each result is the double nearest the exact value (correctly rounded),
 // except where the exact value lies within about 2^-100 of its own size from
