@@ -9,8 +9,9 @@ namespace penstroke::trig {
 // functions differ in the last bit of some results (between the Linux and
 // the Windows build: about 1 in 13 arc cosines, 1 in 17 arc sines, 1 in 300
 // sines and cosines, 1 in 3 000 arc tangents; the Linux one also picks its
-// code by the processor), and that shows in printed digits. The tables are computed by
-// the compiler from their series; the constants of pi came from mpmath.
+// code by the processor), and that shows in printed digits. The tables are
+// computed by the compiler from their series; the constants of pi came from
+// mpmath (tools/trig-reference --constants).
 //
 // Each result is the double nearest the exact value (correctly rounded),
 // except where the exact value lies within about 2^-100 of its own size from
