@@ -76,7 +76,10 @@ std::vector<double> numbers_of(const std::string& record) {
 }
 
 // Lines that meet nowhere are each a chain of one line: -c draws exactly
-// what -a draws, byte for byte, traces included.
+// what -a draws, byte for byte, traces included. (A line too short for its
+// tips is not here: -a knows it as it reads it and keeps it where it
+// stands, -c only with its chain, after the strokes; the selection tests
+// hold both.)
 TEST(Chains, LinesThatMeetNowhereAreDrawnAsMinusADrawsThem) {
   std::mt19937 random(18);
   std::uniform_real_distribution<double> coordinate(-500, 500);
@@ -84,7 +87,6 @@ TEST(Chains, LinesThatMeetNowhereAreDrawnAsMinusADrawsThem) {
   for (int i = 0; i < 12; ++i) {
     host += line(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
   }
-  host += line(0, 0, 6, 0);  // too short for round tips
   host += line(10, 10, 10, 300);
   host += " 1 2 x 4\nhp1 0 0\nhp2 50 50\n";
   for (const char* shape : {"-m0", "-m1", "-m2", "-m3", "-m4"}) {
@@ -217,8 +219,10 @@ TEST(Chains, TooCloseOncePerRun) {
   EXPECT_EQ(square.result.find(kTooCloseRecord), std::string::npos);
 }
 
-// A chain the host cannot be given: numbers that overflow on the way to its
-// outline draw nothing, as does a radius below zero; the other chains draw.
+// A chain the host cannot be given: lines with numbers past the host's
+// 10^15 (or overflowing on the way to an outline) draw nothing and stay
+// where they stand; the other chains draw. A chain with a radius below zero
+// draws nothing either: its lines follow the strokes, as written.
 TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
   // Overflowing, and past the host's 10^15 without overflowing.
   const std::string huge = " 1e308 0 -1e308 0\n -1e308 0 -1e308 1e308\n" +
@@ -228,18 +232,21 @@ TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
     SCOPED_TRACE(shape);
     const Outcome c = run(host, {shape, "-l3", "-c"});
     ASSERT_EQ(c.status, 0) << c.err;
-    const std::string strokes = strokes_of(c.result);
+    const ResultParts parts = framed_parts(c.result);
     // The three lines, and the lone line from (5, 5): two strokes.
-    EXPECT_EQ(count(strokes, "lc3 "), 2u) << strokes;
-    EXPECT_EQ(strokes.find("nan"), std::string::npos);
-    EXPECT_EQ(strokes.find("inf"), std::string::npos);
+    EXPECT_EQ(count(parts.strokes, "lc3 "), 2u) << parts.strokes;
+    EXPECT_EQ(parts.strokes.find("nan"), std::string::npos);
+    EXPECT_EQ(parts.strokes.find("inf"), std::string::npos);
+    EXPECT_EQ(parts.head, native_text(kHead + huge + " nan 0 5 5\n"));
   }
   const Outcome negative = run(kHead + kThreeLines, {"-m1", "-l3", "-c", "-e-10"});
-  EXPECT_EQ(strokes_of(negative.result), "");
+  EXPECT_EQ(strokes_of(negative.result), native_text(kThreeLines));
 }
 
 // No stroke to draw: not even the colour records a stroke starts with. A
-// shape past the pointed one draws nothing; nor do radii both zero.
+// shape past the pointed one draws nothing, and its lines stay where they
+// stood; radii both zero draw nothing either, known only once the chain is
+// made, and the lines come back after the strokes.
 TEST(Chains, OptionsThatDrawNoStroke) {
   const std::vector<Options> nothing = {
       {"-m4"}, {"-m1", "-s0", "-e0"}, {"-m2", "-s0", "-e0"}, {"-m3", "-s0", "-e0"}};
@@ -251,7 +258,9 @@ TEST(Chains, OptionsThatDrawNoStroke) {
       const Outcome c = run(kHead + kThreeLines, args);
       ASSERT_EQ(c.status, 0) << c.err;
       const ResultParts parts = framed_parts(c.result);
-      EXPECT_EQ(parts.strokes, "");
+      const bool shape_draws_nothing = options[0] == "-m4";
+      EXPECT_EQ(parts.head, native_text(kHead + (shape_draws_nothing ? kThreeLines : "")));
+      EXPECT_EQ(parts.strokes, shape_draws_nothing ? "" : native_text(kThreeLines));
       EXPECT_FALSE(parts.too_close);
     }
   }

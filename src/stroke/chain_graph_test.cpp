@@ -15,8 +15,9 @@ struct Expected {
   std::size_t first_line, lines;
 };
 
-void expect_chains(const std::vector<StrokeEnds>& lines, const std::vector<Expected>& expected) {
-  const std::vector<Chain> got = form_chains(lines);
+void expect_chains(const std::vector<StrokeEnds>& lines, const std::vector<Expected>& expected,
+                   const std::vector<unsigned>& keys = {}) {
+  const std::vector<Chain> got = form_chains(lines, keys);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -152,6 +153,47 @@ TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
   EXPECT_EQ(lines_of(got[1]), 1u);
   EXPECT_EQ(got[1].first_line, 1u);
   EXPECT_EQ(got[1].points[1].x, inf);
+}
+
+// Lines go on only into lines of their own key; at a node each key's ends
+// meet as if the others were not there.
+TEST(ChainGraph, KeysKeepChainsApart) {
+  // End to end in two keys: two strokes.
+  expect_chains({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
+                {{{{0, 0}, {10, 0}}, false, 0, 1}, {{{10, 0}, {20, 0}}, false, 1, 1}}, {0, 1});
+  // Without keys the straight pair goes on and the line turning back stops;
+  // with the straight one in another key, the two of one key are alone at
+  // their node and go on into each other however sharply they turn.
+  const std::vector<StrokeEnds> node = {{{0, 0}, {10, 0}}, {{10, 0}, {1, 1}}, {{10, 0}, {20, 0}}};
+  expect_chains(node,
+                {{{{0, 0}, {10, 0}, {20, 0}}, false, 0, 2}, {{{10, 0}, {1, 1}}, false, 1, 1}});
+  expect_chains(node, {{{{0, 0}, {10, 0}, {1, 1}}, false, 0, 2}, {{{10, 0}, {20, 0}}, false, 2, 1}},
+                {4, 4, 9});
+  // A closed square of one key with a line of another through a corner.
+  expect_chains({{{0, 0}, {10, 0}},
+                 {{10, 0}, {10, 10}},
+                 {{10, 10}, {0, 10}},
+                 {{0, 10}, {0, 0}},
+                 {{-10, -10}, {0, 0}},
+                 {{0, 0}, {10, -10}}},
+                {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0, 4},
+                 {{{-10, -10}, {0, 0}, {10, -10}}, false, 4, 2}},
+                {1, 1, 1, 1, 2, 2});
+}
+
+// A repeat is one within its key: the same line in another key is drawn
+// there too. Each line's chain, or why it is in none.
+TEST(ChainGraph, WhatBecameOfEachLine) {
+  const std::vector<StrokeEnds> lines = {{{0, 0}, {10, 0}},   {{10, 0}, {0, 0}},
+                                         {{10, 0}, {0, 0}},   {{5, 5}, {5, 5 + 1e-7}},
+                                         {{10, 0}, {10, 10}}, {{30, 0}, {40, 0}}};
+  std::vector<int> chain_of;
+  const std::vector<Chain> chains = form_chains(lines, {0, 0, 1, 0, 0, 1}, &chain_of);
+  ASSERT_EQ(chains.size(), 3u);
+  EXPECT_EQ(lines_of(chains[0]), 2u);  // lines 0 and 4
+  EXPECT_EQ(chains[1].first_line, 2u);
+  EXPECT_EQ(chains[2].first_line, 5u);
+  EXPECT_EQ(chain_of, (std::vector<int>{0, kRepeat, 1, kZeroLength, 0, 2}));
 }
 
 // Ends far past any integer range still find their nodes.
