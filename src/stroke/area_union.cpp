@@ -9,6 +9,7 @@
 #include "stroke/grid_cell.h"
 #include "stroke/outline.h"
 #include "stroke/sleeve.h"
+#include "stroke/trig.h"
 
 namespace penstroke {
 
@@ -202,11 +203,11 @@ Span segment_in_cut_disc(const Edge& e, const CutDisc& p, int index, double eps)
 Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa >= 1) return {};
   if (kappa <= -1) return {{0, kTwoPi}};
-  const double h = std::acos(kappa);
-  if (2 * r * std::sin(h) <= eps || h <= kTouchAngle) {
+  const double h = trig::acos(kappa);
+  if (2 * r * trig::sin(h) <= eps || h <= kTouchAngle) {
     if (kappa > 0) return {};
   }
-  if (2 * r * std::sin(h) <= eps || PAI - h <= kTouchAngle) {
+  if (2 * r * trig::sin(h) <= eps || PAI - h <= kTouchAngle) {
     if (kappa <= 0) return {{0, kTwoPi}};
   }
   const double from = turn(beta - h - start), to = from + 2 * h;

@@ -10,6 +10,7 @@
 
 #include "stroke/exact_sign.h"
 #include "stroke/grid_cell.h"
+#include "stroke/trig.h"
 
 namespace penstroke {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "stroke/spine.h"
+#include "stroke/trig.h"
 
 namespace penstroke {
 
@@ -80,7 +81,7 @@ struct Chord {
   // `sweep`, ending where it crosses the chord's line.
   ArcPart front_of(const Circle& c) const {
     const Point n = inward(), centre{c.x, c.y};
-    const double beta = direction(n), h = std::acos(std::clamp(-ahead(centre) / c.r, -1.0, 1.0));
+    const double beta = direction(n), h = trig::acos(std::clamp(-ahead(centre) / c.r, -1.0, 1.0));
     return {beta - h, 2 * h, offset(centre, beta - h, c.r), offset(centre, beta + h, c.r)};
   }
 
@@ -140,7 +141,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     circles.push_back({sp.points[0].x, sp.points[0].y, r1});
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
-  const double alpha = std::asin(law.fall), phi = PAI * 0.5 - alpha;
+  const double alpha = trig::asin(law.fall), phi = PAI * 0.5 - alpha;
   // The outer tangents of a segment touch its circles at these points.
   struct Touch {
     double theta;

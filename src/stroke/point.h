@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "stroke/trig.h"
+
 namespace penstroke {
 
 // A point or a vector of the drawing, in its units. The operations are the
@@ -20,11 +22,15 @@ inline bool operator!=(Point a, Point b) { return !(a == b); }
 // Not hypot: the square root of the sum is what every stroke has measured.
 inline double length(Point v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-// The direction of `v` against the x axis, in radians.
-inline double direction(Point v) { return std::atan2(v.y, v.x); }
+// The direction of `v` against the x axis, in radians. The angles and the
+// unit vectors come from trig.h, the same bits on every build.
+inline double direction(Point v) { return trig::atan2(v.y, v.x); }
 
 // The unit vector at `angle`, through its cosine and sine.
-inline Point unit(double angle) { return {std::cos(angle), std::sin(angle)}; }
+inline Point unit(double angle) {
+  const trig::SinCos v = trig::sin_cos(angle);
+  return {v.cos, v.sin};
+}
 
 // `p` moved `r` along the direction `angle`.
 inline Point offset(Point p, double angle, double r) { return p + r * unit(angle); }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "stroke/trig.h"
+
 namespace penstroke {
 
 RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1) {
@@ -22,7 +24,7 @@ RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1) {
 
   // Angle of the outer tangents against the line of centres, and from it the
   // angle off the stroke's direction at which they touch the circles.
-  const double alpha = std::asin((r0 - r1) / (d - r0 - r1));
+  const double alpha = trig::asin((r0 - r1) / (d - r0 - r1));
   o.phi = PAI * 0.5 - alpha;
   // Where the outer tangents touch each circle: the left one, then the right.
   const Point c01 = offset(c1, o.theta + o.phi, r0), c02 = offset(c1, o.theta - o.phi, r0);
