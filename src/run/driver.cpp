@@ -116,7 +116,9 @@ RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
 // place. Both files are closed here and nowhere else. A failed run leaves
 // its work file only where the user is told to look for it.
 RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace) {
-  if (RenameJWCjwc(p) == Naming::failed) return {Failure::unnamed_exchange};
+  const Naming naming = RenameJWCjwc(p);
+  if (naming == Naming::failed) return {Failure::unnamed_exchange};
+  if (naming == Naming::transit_taken) return {Failure::stale_transit};
   std::FILE* fp = p.open_regular(kExchangeFile);  // the exchange file, read
   if (!fp) return {Failure::no_exchange};
   WorkFile wf;  // the work file, written

@@ -100,6 +100,49 @@ TEST(ChainGraph, EquallyStraightPairsGoByFileOrder) {
                 {{{{-10, 0}, {0, 0}, {10, -3}}, false, 0, 2}, {{{0, 0}, {10, 3}}, false, 2, 1}});
 }
 
+// The rules of a node at their edges: the tolerance holds exactly, a node
+// keeps its first point, equal turns go by file order, each end goes on
+// into one other end at most, and a line that goes on into none keeps the
+// points it was given.
+TEST(ChainGraph, TheRulesOfANodeAtTheirEdges) {
+  const struct {
+    const char* name;
+    std::vector<StrokeEnds> lines;
+    std::vector<Expected> chains;
+  } cases[] = {
+      {"an end exactly the tolerance away meets",
+       {{{0, 0}, {-10, 0}}, {{0.000001, 0}, {10, 5}}},
+       {{{{10, 5}, {0, 0}, {-10, 0}}, false, 0, 2}}},
+      // 0.00000075 is within the tolerance of both nodes, each 0.00000075
+      // away: it meets the earlier one.
+      {"an end near two nodes meets the earliest",
+       {{{-10, 0}, {0, 0}}, {{0.0000015, 0}, {10, 0}}, {{0.00000075, 0}, {5, 5}}},
+       {{{{-10, 0}, {0, 0}, {5, 5}}, false, 0, 2}, {{{0.0000015, 0}, {10, 0}}, false, 1, 1}}},
+      // North-east and south-east each turn 45 degrees off west.
+      {"of two equal turns the earlier line's goes on",
+       {{{0, 0}, {10, 10}}, {{0, 0}, {10, -10}}, {{0, 0}, {-10, 0}}},
+       {{{{-10, 0}, {0, 0}, {10, 10}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 1, 1}}},
+      // West and east go straight on; south-west would turn 45 degrees into
+      // east, the later end of a pair already made.
+      {"an end paired already is not paired again, as the second of a pair",
+       {{{0, 0}, {-10, -10}}, {{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}},
+       {{{{0, 0}, {-10, -10}}, false, 0, 1}, {{{10, 0}, {0, 0}, {-10, 0}}, false, 1, 2}}},
+      {"an end paired already is not paired again, as the first of a pair",
+       {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}, {{0, 0}, {10, -10}}},
+       {{{{10, 0}, {0, 0}, {-10, 0}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 2, 1}}},
+      // The second line meets the node at (0, 0) at a right angle to both
+      // others, and goes on into neither.
+      {"a line of its own keeps its points, not its node's",
+       {{{0, 0}, {10, 0}}, {{0.0000005, 0.0000005}, {0, 10}}, {{0, 0}, {-10, 10}}},
+       {{{{-10, 10}, {0, 0}, {10, 0}}, false, 0, 2},
+        {{{0.0000005, 0.0000005}, {0, 10}}, false, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_chains(c.lines, c.chains);
+  }
+}
+
 TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
   const double inf = INFINITY;
   const std::vector<Chain> got =
