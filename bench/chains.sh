@@ -9,7 +9,8 @@
 # with apt-get (GNU time, python3, cmake, g++, gcc and, for the peer only,
 # libgeos-dev), builds penstroke as bench/run.sh does and the peer beside
 # it. Environment: PROGRAM (another penstroke build to measure instead of
-# this checkout's, e.g. an earlier one for before-and-after figures), SEED,
+# this checkout's, e.g. an earlier one for before-and-after figures), EXE
+# (the same for the Windows build), SEED,
 # PAIRS, TIME_LIMIT (seconds a run, 120), MEMORY_LIMIT (GiB of address space
 # a run, 6), BUDGET (seconds a comparison, 30), INPUTS (e.g. curve,lattice).
 # A benchmark, not a test.
@@ -65,10 +66,15 @@ if wants wine; then
   if wine_missing; then
     echo "wine: needs g++-mingw-w64-x86-64 and wine64; that part is left out" >&2
   else
-    bench_exe penstroke
+    exe=$root/build/bench-exe/penstroke.exe
+    if [[ -n ${EXE:-} ]]; then
+      exe=$(realpath "$EXE")
+    else
+      bench_exe penstroke
+    fi
     wine_start
     trap wine_stop EXIT
-    options+=(--exe "$root/build/bench-exe/penstroke.exe" --wine "${wine[*]}")
+    options+=(--exe "$exe" --wine "${wine[*]}")
   fi
 fi
 python3 "$root/bench/chains.py" "${options[@]}" "${parts[@]}"
