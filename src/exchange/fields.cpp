@@ -1,6 +1,7 @@
 #include "exchange/fields.h"
 
 #include <cfloat>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -47,6 +48,46 @@ bool start_number(FieldCursor& c, int base, bool& negative) {
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// 10^0 to 10^19, each exact as a double (up to 10^22 are).
+struct ExactTens {
+  double p[20];
+  constexpr ExactTens() : p() {
+    double t = 1;
+    for (double& v : p) {
+      v = t;
+      t *= 10;
+    }
+  }
+};
+constexpr ExactTens kExactTens;
+
+// Digits with at most one point and no exponent, as most coordinates are
+// written: when all of them (at most 19) make an integer of at most 2^53,
+// the integer and the power of ten of the decimals are both exact doubles,
+// so their quotient is the decimal value correctly rounded, as from_chars
+// gives it, at a fraction of the cost. False for every other spelling,
+// which from_chars reads.
+bool read_short_decimal(const char* p, double& magnitude, const char*& after) {
+  // The field is followed by '\n' or '\0', where each loop stops.
+  std::uint64_t digits = 0;
+  const char* const first = p;
+  for (; is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::ptrdiff_t count = p - first;
+  int decimals = 0;
+  if (*p == '.') {
+    const char* const point = p++;
+    for (; is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    decimals = static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 20));
+    count += decimals;
+  }
+  // Twenty digits may have wrapped round; an exponent changes the value.
+  if (count == 0 || count > 19 || digits > (std::uint64_t{1} << 53)) return false;
+  if (*p == 'e' || *p == 'E') return false;
+  magnitude = static_cast<double>(digits) / kExactTens.p[decimals];
+  after = p;
+  return true;
+}
+
 // The spelling of nearly every number in an exchange file, [sign] digits
 // [. digits] [e [sign] digits], read without the C library's strtod, which
 // gives the same value for it: both round the decimal value correctly. False
@@ -60,9 +101,14 @@ bool read_plain_decimal(FieldCursor& c, double& target) {
   if (*p == '-' || *p == '+') ++p;
   if (p == c.end || !(is_digit(*p) || *p == '.')) return false;
   double magnitude;
-  const std::from_chars_result r = std::from_chars(p, c.end, magnitude);
-  if (r.ec != std::errc() || !(magnitude >= DBL_MIN && magnitude <= DBL_MAX)) return false;
-  c.p = r.ptr;
+  const char* after;
+  if (!read_short_decimal(p, magnitude, after)) {
+    const std::from_chars_result r = std::from_chars(p, c.end, magnitude);
+    if (r.ec != std::errc()) return false;
+    after = r.ptr;
+  }
+  if (!(magnitude >= DBL_MIN && magnitude <= DBL_MAX)) return false;
+  c.p = after;
   target = negative ? -magnitude : magnitude;
   return true;
 }

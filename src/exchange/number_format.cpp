@@ -184,6 +184,27 @@ char* put_fraction(char* out, std::uint64_t fraction) {
   }
 }
 
+// A value below 10^4 with twelve decimals, from `scaled` (the value times
+// 10^12, below 10^16): its sixteen digits in two words, the integer part
+// and four decimals in the first, eight decimals in the second, each
+// converted at once; the integer part's length is where its first digit
+// that is not a zero lies.
+char* put_below_10e4_12(char* out, std::uint64_t scaled) {
+  const std::uint64_t first = eight_digits(static_cast<std::uint32_t>(scaled / 100000000));
+  const std::uint64_t second = eight_digits(static_cast<std::uint32_t>(scaled % 100000000));
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  const auto whole = static_cast<std::uint32_t>(first);
+  const int n = whole ? 4 - static_cast<int>(static_cast<unsigned>(__builtin_ctz(whole)) / 8) : 1;
+  const std::uint64_t whole_text = (first + kZeros) >> (8 * (4 - n));
+  const auto decimals_text = static_cast<std::uint32_t>((first + kZeros) >> 32);
+  const std::uint64_t rest_text = second + kZeros;
+  std::memcpy(out, &whole_text, 8);
+  out[n] = '.';
+  std::memcpy(out + n + 1, &decimals_text, 4);
+  std::memcpy(out + n + 5, &rest_text, 8);
+  return out + n + 13;
+}
+
 }  // namespace
 
 template <int Decimals>
@@ -203,6 +224,9 @@ char* put_fixed(char* out, double value) {
   constexpr std::uint64_t kUnit = power(10, Decimals);
   std::uint64_t small;
   if (scaled_in_64_bits<Decimals>(m, e, small)) {
+    if constexpr (Decimals == 12) {
+      if (small < power(10, 16)) return put_below_10e4_12(out, small);
+    }
     const int n = whole_digits<Decimals>(small);
     const std::uint64_t whole = small / kUnit;
     if (whole < 100000000) {

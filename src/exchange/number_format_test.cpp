@@ -70,6 +70,47 @@ TEST(NumberFormat, TwelveDecimalsOfTheHardCases) {
   }
 }
 
+// Random values of every length of integer part up to five digits, and the
+// neighbours of the one at 10^4 where the integer part is written in one
+// word with its decimals; expected texts from Python's decimal module as
+// above (seeded random.uniform over each decade).
+TEST(NumberFormat, TwelveDecimalsOfEveryShortIntegerPart) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0x1.f0ca77a61edc3p-34, "0.000000000113"},
+      {0x1.1fbf38a4b744cp-33, "0.000000000131"},
+      {0x1.4858ff61cd958p-31, "0.000000000597"},
+      {0x1.6ca31439f5c88p-3, "0.178045423526"},
+      {0x1.0f5a70a34faa8p-3, "0.132496719345"},
+      {0x1.db3ca6e1bf866p-2, "0.464098556069"},
+      {0x1.3084e70f2fb51p+2, "4.758111729460"},
+      {0x1.75c15324c8102p+1, "2.919962304077"},
+      {0x1.219b2793ba17ap+2, "4.525094885125"},
+      {0x1.57370b5dfc0b1p+6, "85.803754299649"},
+      {0x1.5cc9883127051p+4, "21.799202148439"},
+      {0x1.ae1fc74c38952p+4, "26.882758424509"},
+      {0x1.f4112e5f26565p+6, "125.016778456416"},
+      {0x1.3be5fcae52dd0p+8, "315.898386855345"},
+      {0x1.72f92a5396a51p+7, "185.486651050700"},
+      {0x1.343547bd18efdp+13, "9862.660028643435"},
+      {0x1.dedfe22c12fdbp+11, "3830.996358906833"},
+      {0x1.3568c03ce3cacp+13, "9901.093866138101"},
+      {0x1.5245cc3931965p+14, "21649.449436926650"},
+      {0x1.64e000ffccc9fp+16, "91360.003903197576"},
+      {0x1.b239a16be5d83p+15, "55580.815276320114"},
+      {0x1.387ffffffffffp+13, "9999.999999999998"},
+      {0x1.3880000000000p+13, "10000.000000000000"},
+      {0x1.f400000000000p+9, "1000.000000000000"},
+      {0x1.0000000000000p-1, "0.500000000000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fixed<12>(c.value), c.text);
+    EXPECT_EQ(fixed<12>(-c.value), "-" + std::string(c.text));
+  }
+}
+
 TEST(NumberFormat, TwoAndOneDecimals) {
   struct Case {
     double value;

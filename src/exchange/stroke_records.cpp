@@ -192,13 +192,6 @@ Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style
   return draws ? Drawn::stroke : Drawn::nothing;
 }
 
-bool within_range(std::initializer_list<double> numbers) {
-  for (const double v : numbers) {
-    if (!(std::fabs(v) <= kMaxDrawnMagnitude)) return false;
-  }
-  return true;
-}
-
 bool drawable(const Outline& o, int Mode) {
   const Corners& c = o.corners;
   if (!within_range({c.x01, c.y01, c.x02, c.y02, c.x11, c.y11, c.x12, c.y12, o.p1.x, o.p1.y, o.p2.x,

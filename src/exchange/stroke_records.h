@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -28,8 +29,14 @@ inline bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
 bool drawable(const Outline& o, int Mode);
 
 // Whether every one of `numbers` is at most kMaxDrawnMagnitude in size:
-// the same limit for the records of every kind of stroke.
-bool within_range(std::initializer_list<double> numbers);
+// the same limit for the records of every kind of stroke. Inline: a chain
+// asks it of every number it writes.
+inline bool within_range(std::initializer_list<double> numbers) {
+  for (const double v : numbers) {
+    if (!(std::fabs(v) <= kMaxDrawnMagnitude)) return false;
+  }
+  return true;
+}
 
 // The records of `o` in the style's shape: solids, then lines, as the output
 // kind asks. Nothing for a shape above 3 or an outline that is not drawable.

@@ -1,5 +1,6 @@
 #include "exchange/writers.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "stroke/outline.h"
@@ -51,7 +52,18 @@ void Kci(RecordSink& fpw, double x, double y, double r) { write_record(fpw, "ci"
 
 void Kcir(RecordSink& fpw, double x, double y, double r, double s, double e, double flat,
           double tilt) {
-  write_record(fpw, "ci", {x, y, r, degrees(unwound(s)), degrees(unwound(e)), flat, degrees(tilt)});
+  char* p = put_fields(put_text(room(fpw, kMaxRecord), "ci"),
+                       {x, y, r, degrees(unwound(s)), degrees(unwound(e))});
+  // Every arc of a -c outline is a circle's, upright: its last two fields'
+  // text is known (a tilt of -0 is not, it prints its sign).
+  const double tilt_degrees = degrees(tilt);
+  if (flat == 1 && tilt_degrees == 0 && !std::signbit(tilt_degrees)) {
+    p = put_text(p, " 1.000000000000 0.000000000000");
+  } else {
+    p = put_fields(p, {flat, tilt_degrees});
+  }
+  *p++ = '\n';
+  commit(fpw, p);
 }
 
 // The record begins with the space before its first number.

@@ -56,6 +56,14 @@ TEST(Writers, ArcAnglesAreUnwoundAndInDegrees) {
   EXPECT_EQ(captured_records([](RecordSink& f) { Kcir(f, 0, 0, 1, 0, PAI / 2, 1, -PAI / 4); }),
             "ci 0.000000000000 0.000000000000 1.000000000000 0.000000000000 90.000000000000 "
             "1.000000000000 -45.000000000000\n");
+  // A tilt of -0 keeps its sign, as printf writes it; a flattening other
+  // than 1 is written as it is.
+  EXPECT_EQ(captured_records([](RecordSink& f) { Kcir(f, 0, 0, 1, 0, PAI / 2, 1, -0.0); }),
+            "ci 0.000000000000 0.000000000000 1.000000000000 0.000000000000 90.000000000000 "
+            "1.000000000000 -0.000000000000\n");
+  EXPECT_EQ(captured_records([](RecordSink& f) { Kcir(f, 0, 0, 1, 0, PAI / 2, 0.5, 0); }),
+            "ci 0.000000000000 0.000000000000 1.000000000000 0.000000000000 90.000000000000 "
+            "0.500000000000 0.000000000000\n");
 }
 
 // Degrees are the radians times 180, then divided by pi: divided first, the
