@@ -42,6 +42,7 @@ struct UnionInProgress {
   std::vector<Box> boxes;
   PieceGrid grid;
   HolderGrid holders;
+  bool holders_built;  // the holder grid is made the first time it is wanted
   double scale;
   std::vector<int> stamp;     // by piece: the last candidate that looked at it
   int candidates;             // clipped so far
@@ -77,6 +78,17 @@ constexpr double kHolderCellsPerPiece = 4;
 // The most parts a candidate is cut into for its search: a candidate is
 // seldom longer than a few pieces.
 constexpr double kMostParts = 64;
+
+// The pieces listed in the cells of a part of a candidate past which the
+// pieces holding cells along it are looked at first: where pieces pile up,
+// one of them mostly holds the candidate whole, and where they do not (a
+// smooth chain, whose pieces meet their neighbours only) the few in the
+// cells cost less than the holders' look-ups.
+constexpr int kCrowded = 48;
+
+// A union of at most this many pieces lists them all in one cell: the
+// grids would cost more than weighing a few pieces more.
+constexpr std::size_t kFewPieces = 16;
 
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
@@ -256,12 +268,17 @@ Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
   return cos_above(e.start, direction(to), kappa, e.r, eps);
 }
 
-long column(const PieceGrid& g, double x) {
-  return std::clamp(static_cast<long>(std::floor((x - g.x0) / g.cell)), 0L, g.nx - 1);
+// The cell number of v cells in, between 0 and n - 1: the floor of v when
+// it lies in range, which the conversion gives (it truncates), without a
+// call for the floor.
+long clamped_cell(double v, long n) {
+  if (!(v >= 1)) return 0;
+  if (v >= static_cast<double>(n - 1)) return n - 1;
+  return static_cast<long>(v);
 }
-long row(const PieceGrid& g, double y) {
-  return std::clamp(static_cast<long>(std::floor((y - g.y0) / g.cell)), 0L, g.ny - 1);
-}
+
+long column(const PieceGrid& g, double x) { return clamped_cell((x - g.x0) / g.cell, g.nx); }
+long row(const PieceGrid& g, double y) { return clamped_cell((y - g.y0) / g.cell, g.ny); }
 
 template <typename F>
 void each_cell(const PieceGrid& g, const Box& b, F f) {
@@ -314,6 +331,12 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
 // kCellsPerPiece of them: a piece of area a and perimeter l fills some
 // a / c^2 + l / c + 1 cells of size c.
 PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxes) {
+  if (pieces.size() <= kFewPieces) {
+    // One cell, as wide as any candidate: each is one part.
+    PieceGrid g{0, 0, INFINITY, 1, 1, {0, static_cast<int>(pieces.size())}, {}};
+    for (std::size_t k = 0; k < pieces.size(); ++k) g.pieces.push_back(static_cast<int>(k));
+    return g;
+  }
   Box all = boxes.front();
   double area = 0, around = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -460,7 +483,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
 
 int holder_at(const HolderGrid& t, Point p) {
   if (t.holder.empty()) return -1;
-  const double x = std::floor((p.x - t.x0) / t.cell), y = std::floor((p.y - t.y0) / t.cell);
+  // In range exactly when the floors are: the conversions then truncate to them.
+  const double x = (p.x - t.x0) / t.cell, y = (p.y - t.y0) / t.cell;
   if (!(x >= 0 && y >= 0 && x < static_cast<double>(t.nx) && y < static_cast<double>(t.ny))) return -1;
   return t.holder[static_cast<std::size_t>(static_cast<long>(y) * t.nx + static_cast<long>(x))];
 }
@@ -564,7 +588,13 @@ void clip(const Edge& e, UnionInProgress& u) {
   const auto at = [&](double f) {
     return e.arc ? offset(e.c, e.start + f * e.sweep, e.r) : e.a + f * (e.b - e.a);
   };
-  if (!u.holders.holder.empty()) {
+  // The pieces that hold the cells along e: true once e is wholly removed.
+  const auto by_holders = [&] {
+    if (!u.holders_built) {
+      u.holders = holders_of(pieces, g);
+      u.holders_built = true;
+    }
+    if (u.holders.holder.empty()) return false;
     // From the middle out, as a piece that holds the middle is likeliest
     // to hold all of it; then, near the stroke's boundary, the pieces that
     // hold the cells round each point.
@@ -572,25 +602,42 @@ void clip(const Edge& e, UnionInProgress& u) {
       const int j = k % 2 ? parts - (k + 1) / 2 : parts + k / 2;
       if (j < 0 || j > 2 * parts) continue;
       const int i = holder_at(u.holders, at(static_cast<double>(j) / (2 * parts)));
-      if (i >= 0 && remove(i, eb)) return;
+      if (i >= 0 && remove(i, eb)) return true;
     }
     for (int j = 0; j <= 2 * parts; ++j) {
       const Point p = at(static_cast<double>(j) / (2 * parts));
       for (const Point d : {Point{-1, -1}, Point{0, -1}, Point{1, -1}, Point{-1, 0}, Point{1, 0},
                             Point{-1, 1}, Point{0, 1}, Point{1, 1}}) {
         const int i = holder_at(u.holders, p + u.holders.cell * d);
-        if (i >= 0 && remove(i, eb)) return;
+        if (i >= 0 && remove(i, eb)) return true;
       }
     }
-  }
+    return false;
+  };
+  bool held = false;  // the holders have been looked at
   for (int j = 0; j < parts; ++j) {
     const double f0 = static_cast<double>(j) / parts, f1 = static_cast<double>(j + 1) / parts;
     merge(removed);
     if (cover(removed, 0, total)) return;
     if (cover(removed, f0 * total, f1 * total)) continue;
     const Box pb = parts == 1 ? eb : box_of(part_of(e, f0, f1));
-    for (long y = row(g, pb.y0); y <= row(g, pb.y1); ++y) {
-      for (long x = column(g, pb.x0); x <= column(g, pb.x1); ++x) {
+    const long y0 = row(g, pb.y0), y1 = row(g, pb.y1), x0 = column(g, pb.x0), x1 = column(g, pb.x1);
+    if (!held) {
+      long listed = 0;
+      for (long y = y0; y <= y1 && listed <= kCrowded; ++y) {
+        listed += g.start[static_cast<std::size_t>(y * g.nx + x1 + 1)] -
+                  g.start[static_cast<std::size_t>(y * g.nx + x0)];
+      }
+      if (listed > kCrowded) {
+        held = true;
+        if (by_holders()) return;
+        merge(removed);
+        if (cover(removed, 0, total)) return;
+        if (cover(removed, f0 * total, f1 * total)) continue;
+      }
+    }
+    for (long y = y0; y <= y1; ++y) {
+      for (long x = x0; x <= x1; ++x) {
         const std::size_t c = static_cast<std::size_t>(y * g.nx + x);
         for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
           if (u.stats) ++u.stats->pieces_looked_at;
@@ -769,13 +816,12 @@ bool absorbed(Stretch& last, Sleeve& run, const Stretch& e, std::vector<Arc>& ar
 }
 
 UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, UnionStats* stats) {
-  UnionInProgress u{&pieces, {}, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {},
-                    -1, stats};
+  UnionInProgress u{&pieces, {}, {}, {}, false, scale, std::vector<int>(pieces.size(), -1), 0, {}, {},
+                    {}, -1, stats};
   if (pieces.empty()) return u;
   u.boxes.reserve(pieces.size());
   for (const Piece& p : pieces) u.boxes.push_back(box_of(p));
   u.grid = grid_of(pieces, u.boxes);
-  u.holders = holders_of(pieces, u.grid);
   return u;
 }
 
@@ -790,7 +836,7 @@ Boundary finish_union(UnionInProgress&& u, double straight) {
   const std::vector<Stretch> kept = std::move(u.kept);
   out.arcs = std::move(u.arcs);
   // Only the kept edges are needed from here.
-  u = UnionInProgress{u.pieces, {}, {}, {}, scale, {}, 0, {}, {}, {}, -1, nullptr};
+  u = UnionInProgress{u.pieces, {}, {}, {}, false, scale, {}, 0, {}, {}, {}, -1, nullptr};
   const double eps = std::min(kCoincident * scale, straight), join = kJoin * scale;
   const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
