@@ -61,6 +61,10 @@ constexpr double kJoin = 1e-9;
 // nearest start within this: rounding at a crossing of lines at a tiny angle.
 constexpr double kJoinFar = 1e-6;
 
+// Numbers at least this far from 0 that differ, differ by more than 1e-156
+// (their unit in the last place): a length whose square does not underflow.
+constexpr double kNoUnderflow = 1e-140;
+
 // A circle that meets a line or another circle over less than this angle
 // (radians) only touches it: where they touch by construction, rounding
 // errors of 1e-16 open by their square root into crossings 1e-8 apart.
@@ -544,13 +548,16 @@ void clip(const Edge& e, UnionInProgress& u) {
   std::vector<Span>& removed = u.removed;
   removed.clear();
   std::size_t merge_at = 8;
-  // Adds what piece i removes from e, if its box meets `near`: true once
-  // e is wholly removed.
-  const auto remove = [&](int i, const Box& near) {
-    if (u.stamp[static_cast<std::size_t>(i)] == mark) return false;
-    if (!overlap(near, u.boxes[static_cast<std::size_t>(i)])) return false;
-    u.stamp[static_cast<std::size_t>(i)] = mark;
-    if (e.touching[0] == i || e.touching[1] == i || e.touching[2] == i) return false;
+  // Whether piece i, its box meeting `near`, is yet to be weighed against
+  // e, and not one e touches; it counts as weighed from here on.
+  const auto fresh = [&](int i, const Box& near) {
+    int& stamp = u.stamp[static_cast<std::size_t>(i)];
+    if (stamp == mark || !overlap(near, u.boxes[static_cast<std::size_t>(i)])) return false;
+    stamp = mark;
+    return e.touching[0] != i && e.touching[1] != i && e.touching[2] != i;
+  };
+  // Adds what piece i removes from e: true once e is wholly removed.
+  const auto weigh = [&](int i) {
     if (u.stats) ++u.stats->pieces_weighed;
     const Piece& p = pieces[static_cast<std::size_t>(i)];
     bool whole = false;
@@ -581,6 +588,7 @@ void clip(const Edge& e, UnionInProgress& u) {
     merge_at = 2 * removed.size() + 8;
     return cover(removed, 0, total);
   };
+  const auto remove = [&](int i, const Box& near) { return fresh(i, near) && weigh(i); };
   const Box eb = box_of(e);
   if (u.holder >= 0 && remove(u.holder, eb)) return;
   const double along = e.arc ? e.r * e.sweep : length(e.b - e.a);
@@ -641,7 +649,8 @@ void clip(const Edge& e, UnionInProgress& u) {
         const std::size_t c = static_cast<std::size_t>(y * g.nx + x);
         for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
           if (u.stats) ++u.stats->pieces_looked_at;
-          if (remove(g.pieces[static_cast<std::size_t>(k)], pb)) return;
+          const int i = g.pieces[static_cast<std::size_t>(k)];
+          if (fresh(i, pb) && weigh(i)) return;
         }
       }
     }
@@ -675,12 +684,13 @@ void clip(const Edge& e, UnionInProgress& u) {
 struct StartCells {
   double cell;
   std::vector<int> slot, next_in_cell;
+  std::vector<GridCell> start;  // by edge: the cell of its start
 
-  int first_in(const std::vector<Stretch>& edges, const GridCell& c) const {
+  int first_in(const GridCell& c) const {
     const std::size_t mask = slot.size() - 1;
     for (std::size_t at = GridCellHash()(c) & mask;; at = (at + 1) & mask) {
       const int e = slot[at];
-      if (e < 0 || cell_of(edges[static_cast<std::size_t>(e)].a, cell) == c) return e;
+      if (e < 0 || start[static_cast<std::size_t>(e)] == c) return e;
     }
   }
 };
@@ -688,12 +698,14 @@ struct StartCells {
 StartCells start_cells(const std::vector<Stretch>& edges, double cell) {
   std::size_t size = 16;
   while (size < 2 * edges.size()) size *= 2;
-  StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1)};
+  StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1), {}};
+  t.start.reserve(edges.size());
+  for (const Stretch& e : edges) t.start.push_back(cell_of(e.a, cell));
   const std::size_t mask = size - 1;
   for (std::size_t i = edges.size(); i-- > 0;) {
-    const GridCell c = cell_of(edges[i].a, cell);
+    const GridCell c = t.start[i];
     std::size_t at = GridCellHash()(c) & mask;
-    while (t.slot[at] >= 0 && !(cell_of(edges[static_cast<std::size_t>(t.slot[at])].a, cell) == c))
+    while (t.slot[at] >= 0 && !(t.start[static_cast<std::size_t>(t.slot[at])] == c))
       at = (at + 1) & mask;
     t.next_in_cell[i] = t.slot[at];
     t.slot[at] = static_cast<int>(i);
@@ -742,24 +754,35 @@ std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector
         edges[i].arc >= 0 && arcs[static_cast<std::size_t>(edges[i].arc)].sweep > PAI;
     int best = -1;
     double best_d = join;
-    for (double dx = -1; dx <= 1; ++dx) {
-      for (double dy = -1; dy <= 1; ++dy) {
-        bool in_best_cell = false;
-        for (int j = cells.first_in(edges, {c.x + dx + 0.0, c.y + dy + 0.0}); j >= 0;
-             j = cells.next_in_cell[static_cast<std::size_t>(j)]) {
-          const double d = length(edges[static_cast<std::size_t>(j)].a - end);
-          if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
-          if (j == static_cast<int>(i) && !may_close) continue;
-          if (best >= 0 && d == best_d) {
-            // Equally near: the earlier cell's stays; in one cell, the earlier in order.
-            if (!in_best_cell) continue;
-            if (rank.empty()) rank = sorted_ranks(edges, cell);
-            if (rank[static_cast<std::size_t>(j)] > rank[static_cast<std::size_t>(best)]) continue;
-          }
-          best = j;
-          best_d = d;
-          in_best_cell = true;
+    // The starts in cell cc, weighed against the best so far.
+    const auto weigh_cell = [&](const GridCell& cc) {
+      bool in_best_cell = false;
+      for (int j = cells.first_in(cc); j >= 0; j = cells.next_in_cell[static_cast<std::size_t>(j)]) {
+        const double d = length(edges[static_cast<std::size_t>(j)].a - end);
+        if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
+        if (j == static_cast<int>(i) && !may_close) continue;
+        if (best >= 0 && d == best_d) {
+          // Equally near: the earlier cell's stays; in one cell, the earlier in order.
+          if (!in_best_cell) continue;
+          if (rank.empty()) rank = sorted_ranks(edges, cell);
+          if (rank[static_cast<std::size_t>(j)] > rank[static_cast<std::size_t>(best)]) continue;
         }
+        best = j;
+        best_d = d;
+        in_best_cell = true;
+      }
+    };
+    // A start at no distance from the end is the end itself, in the end's
+    // cell, and none in another cell is as near: the other cells are
+    // wanted only when it is missing. (Far enough from 0, distinct numbers
+    // lie farther apart than a distance whose square underflows.)
+    const bool exact = std::fabs(end.x) >= kNoUnderflow && std::fabs(end.y) >= kNoUnderflow;
+    if (exact) weigh_cell(c);
+    if (!(exact && best >= 0 && best_d == 0)) {
+      best = -1;
+      best_d = join;
+      for (double dx = -1; dx <= 1; ++dx) {
+        for (double dy = -1; dy <= 1; ++dy) weigh_cell({c.x + dx + 0.0, c.y + dy + 0.0});
       }
     }
     if (best < 0) {
