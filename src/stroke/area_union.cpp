@@ -853,13 +853,15 @@ void clip_candidate(UnionInProgress& u, const Edge& candidate) {
   if (!u.pieces->empty()) clip(candidate, u);
 }
 
-Boundary finish_union(UnionInProgress&& u, double straight) {
+// `let_go`: pieces no longer wanted once clipped, freed before the tracing.
+Boundary finish_union(UnionInProgress&& u, double straight, std::vector<Piece>* let_go = nullptr) {
   Boundary out;
   const double scale = u.scale;
-  const std::vector<Stretch> kept = std::move(u.kept);
+  std::vector<Stretch> kept = std::move(u.kept);
   out.arcs = std::move(u.arcs);
   // Only the kept edges are needed from here.
   u = UnionInProgress{u.pieces, {}, {}, {}, false, scale, {}, 0, {}, {}, {}, -1, nullptr};
+  if (let_go) std::vector<Piece>().swap(*let_go);
   const double eps = std::min(kCoincident * scale, straight), join = kJoin * scale;
   const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
@@ -868,7 +870,9 @@ Boundary finish_union(UnionInProgress&& u, double straight) {
     if (j >= 0) follows[static_cast<std::size_t>(j)] = 1;
   }
   std::vector<Stretch>& edges = out.stretches;
-  edges.reserve(kept.size() / 2);
+  // Room for every kept edge, as few merge on a smooth stroke: no copy
+  // while it grows, and what is left over is given back at the end.
+  edges.reserve(kept.size());
   std::vector<Point> first_joints;
   for (const bool closed : {false, true}) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -904,6 +908,8 @@ Boundary finish_union(UnionInProgress&& u, double straight) {
       out.rings.push_back(ring);
     }
   }
+  std::vector<Stretch>().swap(kept);
+  if (edges.size() < edges.capacity() / 2) edges.shrink_to_fit();
   return out;
 }
 
@@ -942,8 +948,18 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
                         double scale, double straight, UnionStats* stats) {
   UnionInProgress u = start_union(pieces, scale, stats);
+  u.kept.reserve(candidates.size());
   for (const Edge& e : candidates) clip_candidate(u, e);
   return finish_union(std::move(u), straight);
+}
+
+Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candidates, double scale,
+                        double straight, UnionStats* stats) {
+  UnionInProgress u = start_union(pieces, scale, stats);
+  u.kept.reserve(candidates.size());
+  for (const Edge& e : candidates) clip_candidate(u, e);
+  std::vector<Edge>().swap(candidates);
+  return finish_union(std::move(u), straight, &pieces);
 }
 
 }  // namespace penstroke

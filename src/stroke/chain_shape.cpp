@@ -129,6 +129,12 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   const std::size_t segments = pieces_of(sp);
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
+  // Room for what a chain of this many segments holds, near enough: a
+  // vector that doubles as it fills can take twice the room at the end.
+  circles.reserve(vertices + 1);
+  b.pieces.reserve(vertices + segments + 3);
+  out.solids.reserve(2 * segments + 4);
+  if (outline) b.candidates.reserve(2 * segments + vertices + 5);
   for (std::size_t k = 0; k < vertices; ++k) {
     circles.push_back({sp.points[k].x, sp.points[k].y, rho[k]});
   }
@@ -556,7 +562,9 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // its promise (within a ten-thousandth of the larger radius), and never
   // closer than the rounding of the chain's numbers.
   const double merge = std::max(kMergeFraction * std::max(r0, r1), straight);
-  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, merge, stats);
+  if (outline) {
+    out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale, merge, stats);
+  }
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());
   drop_empty_stretches(out.outline);
