@@ -23,6 +23,10 @@ struct Box {
 struct Span {
   double lo, hi;
 };
+// A range of columns of a row, from the first to the last.
+struct Span32 {
+  std::int32_t from, to;
+};
 struct PieceGrid {
   double x0, y0, cell;
   long nx, ny;
@@ -291,10 +295,12 @@ void each_cell(const PieceGrid& g, const Box& b, F f) {
   }
 }
 
-// The cells of the grid a piece overlaps, row by row: f(cell) for each.
-// The rows and columns at the grid's edges reach on past it.
+// The cells of the grid a piece overlaps, row by row: f(row, first column,
+// last column) for each row its box spans, the first past the last where
+// the piece misses the row. The rows and columns at the grid's edges reach
+// on past it.
 template <typename F>
-void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
+void each_row_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
   for (long y = row(g, b.y0); y <= row(g, b.y1); ++y) {
     const double ya = y == 0 ? -INFINITY : g.y0 + static_cast<double>(y) * g.cell;
     const double yb = y == g.ny - 1 ? INFINITY : g.y0 + static_cast<double>(y + 1) * g.cell;
@@ -303,7 +309,10 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
     if (p.n <= 0) {
       const Disc d = disc_of(p);
       const double dy = d.c.y < ya ? ya - d.c.y : d.c.y > yb ? d.c.y - yb : 0;
-      if (dy > d.r) continue;
+      if (dy > d.r) {
+        f(y, 1, 0);
+        continue;
+      }
       const double half = std::sqrt(d.r * d.r - dy * dy);
       lo = d.c.x - half;
       hi = d.c.x + half;
@@ -322,11 +331,14 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
           hi = std::max(hi, x);
         }
       }
-      if (lo > hi) continue;
+      if (lo > hi) {
+        f(y, 1, 0);
+        continue;
+      }
     }
     lo = std::max(lo, b.x0);
     hi = std::min(hi, b.x1);
-    for (long x = column(g, lo); x <= column(g, hi); ++x) f(y * g.nx + x);
+    f(y, column(g, lo), column(g, hi));
   }
 }
 
@@ -370,21 +382,32 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
   const double cell = std::max({x > 0 ? 1 / x : 0.0, std::max(w, h) / (kCellsPerPiece * n),
                                 kSmallestCell});
   PieceGrid g{all.x0, all.y0, cell, 0, 0, {}, {}};
-  g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, kCellsPerPiece * n + 1)));
+  // Columns are counted in 32 bits.
+  g.nx = std::max(1L, static_cast<long>(std::min({w / cell + 1, kCellsPerPiece * n + 1, 2147483647.0})));
   g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, kCellsPerPiece * n + 1)));
   std::vector<int> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
+  // Each piece's columns row by row, worked out once for the count and the
+  // filling both, in the order of the pieces and their rows.
+  std::vector<Span32> columns;
+  columns.reserve(pieces.size() * 4);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    each_cell_of(g, pieces[k], boxes[k],
-                 [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
+    each_row_of(g, pieces[k], boxes[k], [&](long y, long x0, long x1) {
+      columns.push_back({static_cast<std::int32_t>(x0), static_cast<std::int32_t>(x1)});
+      for (long x = x0; x <= x1; ++x) ++count[static_cast<std::size_t>(y * g.nx + x) + 1];
+    });
   }
   for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
   g.start = count;
   g.pieces.resize(static_cast<std::size_t>(count.back()));
+  std::size_t at = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    each_cell_of(g, pieces[k], boxes[k], [&](long c) {
-      g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(c)]++)] =
-          static_cast<int>(k);
-    });
+    const long y1 = row(g, boxes[k].y1);
+    for (long y = row(g, boxes[k].y0); y <= y1; ++y, ++at) {
+      for (long x = columns[at].from; x <= columns[at].to; ++x) {
+        g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(y * g.nx + x)]++)] =
+            static_cast<int>(k);
+      }
+    }
   }
   return g;
 }
