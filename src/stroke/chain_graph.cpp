@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <numeric>
 #include <queue>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "stroke/exact_sign.h"
 #include "stroke/grid_cell.h"
@@ -22,11 +20,45 @@ constexpr double kNodeCell = 2 * kSamePoint;
 
 GridCell node_cell(Point p) { return cell_of(p, kNodeCell); }
 
+// The least power of two, at least 16, that is at least twice `count`:
+// the size of an open-addressed table that holds that many.
+std::size_t table_size(std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  return size;
+}
+
 // The nodes line ends meet at, each known by the first end seen there.
 struct Nodes {
   std::vector<Point> first;
+  std::vector<GridCell> cell;  // by node: the cell of its first point
   std::vector<int> next_in_cell;
-  std::unordered_map<GridCell, int, GridCellHash> cells;  // the latest node of each cell
+  // Open-addressed by cell: the latest node of each cell, or -1.
+  std::vector<int> slot = std::vector<int>(16, -1);
+
+  // Where cell c's latest node stands in `slot`, or the free place for it.
+  std::size_t place_of(const GridCell& c) const {
+    const std::size_t mask = slot.size() - 1;
+    std::size_t at = GridCellHash()(c) & mask;
+    while (slot[at] >= 0 && !(cell[static_cast<std::size_t>(slot[at])] == c)) at = (at + 1) & mask;
+    return at;
+  }
+
+  // Room for `count` nodes without growing.
+  void reserve(std::size_t count) {
+    first.reserve(count);
+    cell.reserve(count);
+    next_in_cell.reserve(count);
+    if (table_size(count) > slot.size()) rehash(table_size(count));
+  }
+
+  void rehash(std::size_t size) {
+    const std::vector<int> old = std::move(slot);
+    slot.assign(size, -1);
+    for (const int n : old) {
+      if (n >= 0) slot[place_of(cell[static_cast<std::size_t>(n)])] = n;
+    }
+  }
 
   // The earliest node within kSamePoint of p, or a new one at p: looked
   // for in the cells the square of the tolerance round p touches.
@@ -44,10 +76,9 @@ struct Nodes {
     const int columns = count(low.x, high.x), rows = count(low.y, high.y);
     for (int i = 0; i < columns; ++i) {
       for (int j = 0; j < rows; ++j) {
-        const auto at = cells.find({low.x + i + 0.0, low.y + j + 0.0});
-        if (at == cells.end()) continue;
-        for (int n = at->second; n >= 0; n = next_in_cell[n]) {
-          const Point q = first[n];
+        for (int n = slot[place_of({low.x + i + 0.0, low.y + j + 0.0})]; n >= 0;
+             n = next_in_cell[static_cast<std::size_t>(n)]) {
+          const Point q = first[static_cast<std::size_t>(n)];
           if (std::fabs(p.x - q.x) <= kSamePoint && std::fabs(p.y - q.y) <= kSamePoint &&
               (found < 0 || n < found)) {
             found = n;
@@ -58,10 +89,34 @@ struct Nodes {
     if (found >= 0) return found;
     const int n = static_cast<int>(first.size());
     first.push_back(p);
-    auto [at, added] = cells.emplace(c, n);
-    next_in_cell.push_back(added ? -1 : at->second);
-    at->second = n;
+    cell.push_back(c);
+    if (table_size(first.size()) > slot.size()) rehash(2 * slot.size());
+    const std::size_t at = place_of(c);
+    next_in_cell.push_back(slot[at]);
+    slot[at] = n;
     return n;
+  }
+};
+
+// The pairs of nodes joined by a line so far, either way round: each as
+// the lower node in the high 32 bits and the higher in the low, open-
+// addressed (no pair is 0, as a line joins two nodes).
+struct NodePairs {
+  std::vector<std::uint64_t> slot;
+
+  explicit NodePairs(std::size_t count) : slot(table_size(count), 0) {}
+
+  // Adds the pair: false when it was there already.
+  bool insert(std::uint64_t key) {
+    const std::size_t mask = slot.size() - 1;
+    std::uint64_t h = key * 0x9E3779B97F4A7C15u;
+    for (std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; at = (at + 1) & mask) {
+      if (slot[at] == key) return false;
+      if (slot[at] == 0) {
+        slot[at] = key;
+        return true;
+      }
+    }
   }
 };
 
@@ -213,9 +268,8 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats*
   g.node.assign(2 * n, -1);
   g.partner.assign(2 * n, -1);
   std::vector<char> kept(n, 0), alone(n, 0);
-  std::unordered_set<std::uint64_t> seen;
-  seen.reserve(n);
-  nodes.cells.reserve(n);
+  NodePairs seen(n);
+  nodes.reserve(n + 1);
   for (std::size_t i = 0; i < n; ++i) {
     const StrokeEnds& s = lines[i];
     if (!within_drawn_limit(s.p1) || !within_drawn_limit(s.p2)) {
@@ -226,7 +280,7 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats*
     if (a == b) continue;  // zero length
     const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
                               static_cast<std::uint32_t>(std::max(a, b));
-    if (!seen.insert(key).second) continue;  // a repeat
+    if (!seen.insert(key)) continue;  // a repeat
     kept[i] = 1;
     g.node[2 * i] = a;
     g.node[2 * i + 1] = b;
