@@ -121,7 +121,8 @@ Box box_of(const Piece& p) {
 
 // Angle in [0, 2pi).
 double turn(double a) {
-  a = std::fmod(a, kTwoPi);
+  // Within a turn either way, the remainder is the angle itself.
+  if (!(std::fabs(a) < kTwoPi)) a = std::fmod(a, kTwoPi);
   if (a < 0) a += kTwoPi;
   return a >= kTwoPi ? 0 : a;
 }
@@ -871,6 +872,14 @@ UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, Unio
   return u;
 }
 
+// Room for what is kept of the candidates, about one stretch each.
+void reserve_kept(UnionInProgress& u, const std::vector<Edge>& candidates) {
+  std::size_t arcs = 0;
+  for (const Edge& e : candidates) arcs += e.arc;
+  u.kept.reserve(candidates.size());
+  u.arcs.reserve(arcs);
+}
+
 void clip_candidate(UnionInProgress& u, const Edge& candidate) {
   // With no piece there is no area, and no boundary.
   if (!u.pieces->empty()) clip(candidate, u);
@@ -971,7 +980,7 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
                         double scale, double straight, UnionStats* stats) {
   UnionInProgress u = start_union(pieces, scale, stats);
-  u.kept.reserve(candidates.size());
+  reserve_kept(u, candidates);
   for (const Edge& e : candidates) clip_candidate(u, e);
   return finish_union(std::move(u), straight);
 }
@@ -979,7 +988,7 @@ Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge
 Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candidates, double scale,
                         double straight, UnionStats* stats) {
   UnionInProgress u = start_union(pieces, scale, stats);
-  u.kept.reserve(candidates.size());
+  reserve_kept(u, candidates);
   for (const Edge& e : candidates) clip_candidate(u, e);
   std::vector<Edge>().swap(candidates);
   return finish_union(std::move(u), straight, &pieces);
