@@ -144,6 +144,12 @@ bool overlap(const Box& a, const Box& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+// The corner after corner j of a polygon, round to the first: no division
+// in the loops round a piece's sides.
+std::size_t next_corner(const Piece& p, int j) {
+  return j + 1 < p.n ? static_cast<std::size_t>(j + 1) : 0;
+}
+
 // A few intervals of angle, held without allocating: a circle is inside a
 // convex polygon along at most one arc per side, one more where an arc
 // wraps past the turn.
@@ -191,7 +197,7 @@ Span segment_in_polygon(const Edge& e, const Piece& p, int index, double eps) {
   double lo = 0, hi = 1;
   for (int j = 0; j < p.n; ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
-    const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
+    const Point side = p.corners[next_corner(p, j)] - from;
     if (!left_of_side(e, from, side, index, eps, lo, hi)) return {0, 0};
   }
   return {lo, hi};
@@ -259,7 +265,7 @@ Spans arc_in_polygon(const Edge& e, const Piece& p, double eps) {
   Spans in{{0, kTwoPi}};
   for (int j = 0; j < p.n && !in.empty(); ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
-    const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
+    const Point side = p.corners[next_corner(p, j)] - from;
     in = intersect(in, arc_left_of_side(e, from, side, eps));
   }
   return in;
@@ -320,7 +326,7 @@ void each_row_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
     } else {
       for (int i = 0; i < p.n; ++i) {
         const Point q = p.corners[static_cast<std::size_t>(i)];
-        const Point r = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        const Point r = p.corners[next_corner(p, i)];
         if (q.y >= ya && q.y <= yb) {
           lo = std::min(lo, q.x);
           hi = std::max(hi, q.x);
@@ -369,7 +375,7 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
     }
     for (int j = 0; j < p.n; ++j) {
       const Point a = p.corners[static_cast<std::size_t>(j)];
-      const Point c = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      const Point c = p.corners[next_corner(p, j)];
       area += cross(a, c) / 2;
       around += length(c - a);
     }
@@ -426,7 +432,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
     double area = 0, around = 0;
     for (int j = 0; j < p.n; ++j) {
       const Point a = p.corners[static_cast<std::size_t>(j)];
-      const Point b = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      const Point b = p.corners[next_corner(p, j)];
       area += cross(a, b) / 2;
       around += length(b - a);
     }
@@ -482,7 +488,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
       hi = -INFINITY;
       for (int i = 0; i < p.n; ++i) {
         const Point a = p.corners[static_cast<std::size_t>(i)];
-        const Point b = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        const Point b = p.corners[next_corner(p, i)];
         if ((a.y > y) == (b.y > y) || a.y == b.y) continue;
         const double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
         lo = std::min(lo, x);
@@ -498,7 +504,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
         double in = INFINITY;
         for (int i = 0; i < p.n; ++i) {
           const Point a = p.corners[static_cast<std::size_t>(i)];
-          const Point side = p.corners[static_cast<std::size_t>((i + 1) % p.n)] - a;
+          const Point side = p.corners[next_corner(p, i)] - a;
           const double len = length(side);
           if (len > 0) in = std::min(in, cross(side, q - a) / len);
         }
