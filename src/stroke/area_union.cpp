@@ -97,6 +97,9 @@ constexpr int kCrowded = 48;
 // A union of at most this many pieces lists them all in one cell: the
 // grids would cost more than weighing a few pieces more.
 constexpr std::size_t kFewPieces = 16;
+// Its one cell, as wide as the drawing reaches, is never crowded: the
+// holder grid, made from the piece grid's cells, is never wanted there.
+static_assert(kFewPieces < static_cast<std::size_t>(kCrowded), "one cell is never crowded");
 
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
