@@ -24,6 +24,10 @@ struct Box {
 struct Span {
   double lo, hi;
 };
+// A range of columns of a row, from the first to the last.
+struct Span32 {
+  std::int32_t from, to;
+};
 struct PieceGrid {
   double x0, y0, cell;
   long nx, ny;
@@ -43,6 +47,7 @@ struct UnionInProgress {
   std::vector<Box> boxes;
   PieceGrid grid;
   HolderGrid holders;
+  bool holders_built;  // the holder grid is made the first time it is wanted
   double scale;
   std::vector<int> stamp;     // by piece: the last candidate that looked at it
   int candidates;             // clipped so far
@@ -61,6 +66,10 @@ constexpr double kJoin = 1e-9;
 // nearest start within this: rounding at a crossing of lines at a tiny angle.
 constexpr double kJoinFar = 1e-6;
 
+// Numbers at least this far from 0 that differ, differ by more than 1e-156
+// (their unit in the last place): a length whose square does not underflow.
+constexpr double kNoUnderflow = 1e-140;
+
 // A circle that meets a line or another circle over less than this angle
 // (radians) only touches it: where they touch by construction, rounding
 // errors of 1e-16 open by their square root into crossings 1e-8 apart.
@@ -78,6 +87,20 @@ constexpr double kHolderCellsPerPiece = 4;
 // The most parts a candidate is cut into for its search: a candidate is
 // seldom longer than a few pieces.
 constexpr double kMostParts = 64;
+
+// The pieces listed in the cells of a part of a candidate past which the
+// pieces holding cells along it are looked at first: where pieces pile up,
+// one of them mostly holds the candidate whole, and where they do not (a
+// smooth chain, whose pieces meet their neighbours only) the few in the
+// cells cost less than the holders' look-ups.
+constexpr int kCrowded = 48;
+
+// A union of at most this many pieces lists them all in one cell: the
+// grids would cost more than weighing a few pieces more.
+constexpr std::size_t kFewPieces = 16;
+// Its one cell, as wide as the drawing reaches, is never crowded: the
+// holder grid, made from the piece grid's cells, is never wanted there.
+static_assert(kFewPieces < static_cast<std::size_t>(kCrowded), "one cell is never crowded");
 
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
@@ -102,7 +125,8 @@ Box box_of(const Piece& p) {
 
 // Angle in [0, 2pi).
 double turn(double a) {
-  a = std::fmod(a, kTwoPi);
+  // Within a turn either way, the remainder is the angle itself.
+  if (!(std::fabs(a) < kTwoPi)) a = std::fmod(a, kTwoPi);
   if (a < 0) a += kTwoPi;
   return a >= kTwoPi ? 0 : a;
 }
@@ -122,6 +146,12 @@ Box box_of(const Edge& e) {
 
 bool overlap(const Box& a, const Box& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The corner after corner j of a polygon, round to the first: no division
+// in the loops round a piece's sides.
+std::size_t next_corner(const Piece& p, int j) {
+  return j + 1 < p.n ? static_cast<std::size_t>(j + 1) : 0;
 }
 
 // A few intervals of angle, held without allocating: a circle is inside a
@@ -171,7 +201,7 @@ Span segment_in_polygon(const Edge& e, const Piece& p, int index, double eps) {
   double lo = 0, hi = 1;
   for (int j = 0; j < p.n; ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
-    const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
+    const Point side = p.corners[next_corner(p, j)] - from;
     if (!left_of_side(e, from, side, index, eps, lo, hi)) return {0, 0};
   }
   return {lo, hi};
@@ -239,7 +269,7 @@ Spans arc_in_polygon(const Edge& e, const Piece& p, double eps) {
   Spans in{{0, kTwoPi}};
   for (int j = 0; j < p.n && !in.empty(); ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
-    const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
+    const Point side = p.corners[next_corner(p, j)] - from;
     in = intersect(in, arc_left_of_side(e, from, side, eps));
   }
   return in;
@@ -257,12 +287,17 @@ Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
   return cos_above(e.start, direction(to), kappa, e.r, eps);
 }
 
-long column(const PieceGrid& g, double x) {
-  return std::clamp(static_cast<long>(std::floor((x - g.x0) / g.cell)), 0L, g.nx - 1);
+// The cell number of v cells in, between 0 and n - 1: the floor of v when
+// it lies in range, which the conversion gives (it truncates), without a
+// call for the floor.
+long clamped_cell(double v, long n) {
+  if (!(v >= 1)) return 0;
+  if (v >= static_cast<double>(n - 1)) return n - 1;
+  return static_cast<long>(v);
 }
-long row(const PieceGrid& g, double y) {
-  return std::clamp(static_cast<long>(std::floor((y - g.y0) / g.cell)), 0L, g.ny - 1);
-}
+
+long column(const PieceGrid& g, double x) { return clamped_cell((x - g.x0) / g.cell, g.nx); }
+long row(const PieceGrid& g, double y) { return clamped_cell((y - g.y0) / g.cell, g.ny); }
 
 template <typename F>
 void each_cell(const PieceGrid& g, const Box& b, F f) {
@@ -271,10 +306,12 @@ void each_cell(const PieceGrid& g, const Box& b, F f) {
   }
 }
 
-// The cells of the grid a piece overlaps, row by row: f(cell) for each.
-// The rows and columns at the grid's edges reach on past it.
+// The cells of the grid a piece overlaps, row by row: f(row, first column,
+// last column) for each row its box spans, the first past the last where
+// the piece misses the row. The rows and columns at the grid's edges reach
+// on past it.
 template <typename F>
-void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
+void each_row_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
   for (long y = row(g, b.y0); y <= row(g, b.y1); ++y) {
     const double ya = y == 0 ? -INFINITY : g.y0 + static_cast<double>(y) * g.cell;
     const double yb = y == g.ny - 1 ? INFINITY : g.y0 + static_cast<double>(y + 1) * g.cell;
@@ -283,14 +320,17 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
     if (p.n <= 0) {
       const Disc d = disc_of(p);
       const double dy = d.c.y < ya ? ya - d.c.y : d.c.y > yb ? d.c.y - yb : 0;
-      if (dy > d.r) continue;
+      if (dy > d.r) {
+        f(y, 1, 0);
+        continue;
+      }
       const double half = std::sqrt(d.r * d.r - dy * dy);
       lo = d.c.x - half;
       hi = d.c.x + half;
     } else {
       for (int i = 0; i < p.n; ++i) {
         const Point q = p.corners[static_cast<std::size_t>(i)];
-        const Point r = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        const Point r = p.corners[next_corner(p, i)];
         if (q.y >= ya && q.y <= yb) {
           lo = std::min(lo, q.x);
           hi = std::max(hi, q.x);
@@ -302,11 +342,14 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
           hi = std::max(hi, x);
         }
       }
-      if (lo > hi) continue;
+      if (lo > hi) {
+        f(y, 1, 0);
+        continue;
+      }
     }
     lo = std::max(lo, b.x0);
     hi = std::min(hi, b.x1);
-    for (long x = column(g, lo); x <= column(g, hi); ++x) f(y * g.nx + x);
+    f(y, column(g, lo), column(g, hi));
   }
 }
 
@@ -315,6 +358,12 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
 // kCellsPerPiece of them: a piece of area a and perimeter l fills some
 // a / c^2 + l / c + 1 cells of size c.
 PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxes) {
+  if (pieces.size() <= kFewPieces) {
+    // One cell, as wide as any candidate: each is one part.
+    PieceGrid g{0, 0, INFINITY, 1, 1, {0, static_cast<int>(pieces.size())}, {}};
+    for (std::size_t k = 0; k < pieces.size(); ++k) g.pieces.push_back(static_cast<int>(k));
+    return g;
+  }
   Box all = boxes.front();
   double area = 0, around = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -330,7 +379,7 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
     }
     for (int j = 0; j < p.n; ++j) {
       const Point a = p.corners[static_cast<std::size_t>(j)];
-      const Point c = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      const Point c = p.corners[next_corner(p, j)];
       area += cross(a, c) / 2;
       around += length(c - a);
     }
@@ -344,21 +393,32 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
   const double cell = std::max({x > 0 ? 1 / x : 0.0, std::max(w, h) / (kCellsPerPiece * n),
                                 kSmallestCell});
   PieceGrid g{all.x0, all.y0, cell, 0, 0, {}, {}};
-  g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, kCellsPerPiece * n + 1)));
+  // Columns are counted in 32 bits.
+  g.nx = std::max(1L, static_cast<long>(std::min({w / cell + 1, kCellsPerPiece * n + 1, 2147483647.0})));
   g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, kCellsPerPiece * n + 1)));
   std::vector<int> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
+  // Each piece's columns row by row, worked out once for the count and the
+  // filling both, in the order of the pieces and their rows.
+  std::vector<Span32> columns;
+  columns.reserve(pieces.size() * 4);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    each_cell_of(g, pieces[k], boxes[k],
-                 [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
+    each_row_of(g, pieces[k], boxes[k], [&](long y, long x0, long x1) {
+      columns.push_back({static_cast<std::int32_t>(x0), static_cast<std::int32_t>(x1)});
+      for (long x = x0; x <= x1; ++x) ++count[static_cast<std::size_t>(y * g.nx + x) + 1];
+    });
   }
   for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
   g.start = count;
   g.pieces.resize(static_cast<std::size_t>(count.back()));
+  std::size_t at = 0;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
-    each_cell_of(g, pieces[k], boxes[k], [&](long c) {
-      g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(c)]++)] =
-          static_cast<int>(k);
-    });
+    const long y1 = row(g, boxes[k].y1);
+    for (long y = row(g, boxes[k].y0); y <= y1; ++y, ++at) {
+      for (long x = columns[at].from; x <= columns[at].to; ++x) {
+        g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(y * g.nx + x)]++)] =
+            static_cast<int>(k);
+      }
+    }
   }
   return g;
 }
@@ -376,7 +436,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
     double area = 0, around = 0;
     for (int j = 0; j < p.n; ++j) {
       const Point a = p.corners[static_cast<std::size_t>(j)];
-      const Point b = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      const Point b = p.corners[next_corner(p, j)];
       area += cross(a, b) / 2;
       around += length(b - a);
     }
@@ -432,7 +492,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
       hi = -INFINITY;
       for (int i = 0; i < p.n; ++i) {
         const Point a = p.corners[static_cast<std::size_t>(i)];
-        const Point b = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        const Point b = p.corners[next_corner(p, i)];
         if ((a.y > y) == (b.y > y) || a.y == b.y) continue;
         const double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
         lo = std::min(lo, x);
@@ -448,7 +508,7 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
         double in = INFINITY;
         for (int i = 0; i < p.n; ++i) {
           const Point a = p.corners[static_cast<std::size_t>(i)];
-          const Point side = p.corners[static_cast<std::size_t>((i + 1) % p.n)] - a;
+          const Point side = p.corners[next_corner(p, i)] - a;
           const double len = length(side);
           if (len > 0) in = std::min(in, cross(side, q - a) / len);
         }
@@ -461,7 +521,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
 
 int holder_at(const HolderGrid& t, Point p) {
   if (t.holder.empty()) return -1;
-  const double x = std::floor((p.x - t.x0) / t.cell), y = std::floor((p.y - t.y0) / t.cell);
+  // In range exactly when the floors are: the conversions then truncate to them.
+  const double x = (p.x - t.x0) / t.cell, y = (p.y - t.y0) / t.cell;
   if (!(x >= 0 && y >= 0 && x < static_cast<double>(t.nx) && y < static_cast<double>(t.ny))) return -1;
   return t.holder[static_cast<std::size_t>(static_cast<long>(y) * t.nx + static_cast<long>(x))];
 }
@@ -521,13 +582,16 @@ void clip(const Edge& e, UnionInProgress& u) {
   std::vector<Span>& removed = u.removed;
   removed.clear();
   std::size_t merge_at = 8;
-  // Adds what piece i removes from e, if its box meets `near`: true once
-  // e is wholly removed.
-  const auto remove = [&](int i, const Box& near) {
-    if (u.stamp[static_cast<std::size_t>(i)] == mark) return false;
-    if (!overlap(near, u.boxes[static_cast<std::size_t>(i)])) return false;
-    u.stamp[static_cast<std::size_t>(i)] = mark;
-    if (e.touching[0] == i || e.touching[1] == i || e.touching[2] == i) return false;
+  // Whether piece i, its box meeting `near`, is yet to be weighed against
+  // e, and not one e touches; it counts as weighed from here on.
+  const auto fresh = [&](int i, const Box& near) {
+    int& stamp = u.stamp[static_cast<std::size_t>(i)];
+    if (stamp == mark || !overlap(near, u.boxes[static_cast<std::size_t>(i)])) return false;
+    stamp = mark;
+    return e.touching[0] != i && e.touching[1] != i && e.touching[2] != i;
+  };
+  // Adds what piece i removes from e: true once e is wholly removed.
+  const auto weigh = [&](int i) {
     if (u.stats) ++u.stats->pieces_weighed;
     const Piece& p = pieces[static_cast<std::size_t>(i)];
     bool whole = false;
@@ -558,6 +622,7 @@ void clip(const Edge& e, UnionInProgress& u) {
     merge_at = 2 * removed.size() + 8;
     return cover(removed, 0, total);
   };
+  const auto remove = [&](int i, const Box& near) { return fresh(i, near) && weigh(i); };
   const Box eb = box_of(e);
   if (u.holder >= 0 && remove(u.holder, eb)) return;
   const double along = e.arc ? e.r * e.sweep : length(e.b - e.a);
@@ -565,7 +630,13 @@ void clip(const Edge& e, UnionInProgress& u) {
   const auto at = [&](double f) {
     return e.arc ? offset(e.c, e.start + f * e.sweep, e.r) : e.a + f * (e.b - e.a);
   };
-  if (!u.holders.holder.empty()) {
+  // The pieces that hold the cells along e: true once e is wholly removed.
+  const auto by_holders = [&] {
+    if (!u.holders_built) {
+      u.holders = holders_of(pieces, g);
+      u.holders_built = true;
+    }
+    if (u.holders.holder.empty()) return false;
     // From the middle out, as a piece that holds the middle is likeliest
     // to hold all of it; then, near the stroke's boundary, the pieces that
     // hold the cells round each point.
@@ -573,29 +644,47 @@ void clip(const Edge& e, UnionInProgress& u) {
       const int j = k % 2 ? parts - (k + 1) / 2 : parts + k / 2;
       if (j < 0 || j > 2 * parts) continue;
       const int i = holder_at(u.holders, at(static_cast<double>(j) / (2 * parts)));
-      if (i >= 0 && remove(i, eb)) return;
+      if (i >= 0 && remove(i, eb)) return true;
     }
     for (int j = 0; j <= 2 * parts; ++j) {
       const Point p = at(static_cast<double>(j) / (2 * parts));
       for (const Point d : {Point{-1, -1}, Point{0, -1}, Point{1, -1}, Point{-1, 0}, Point{1, 0},
                             Point{-1, 1}, Point{0, 1}, Point{1, 1}}) {
         const int i = holder_at(u.holders, p + u.holders.cell * d);
-        if (i >= 0 && remove(i, eb)) return;
+        if (i >= 0 && remove(i, eb)) return true;
       }
     }
-  }
+    return false;
+  };
+  bool held = false;  // the holders have been looked at
   for (int j = 0; j < parts; ++j) {
     const double f0 = static_cast<double>(j) / parts, f1 = static_cast<double>(j + 1) / parts;
     merge(removed);
     if (cover(removed, 0, total)) return;
     if (cover(removed, f0 * total, f1 * total)) continue;
     const Box pb = parts == 1 ? eb : box_of(part_of(e, f0, f1));
-    for (long y = row(g, pb.y0); y <= row(g, pb.y1); ++y) {
-      for (long x = column(g, pb.x0); x <= column(g, pb.x1); ++x) {
+    const long y0 = row(g, pb.y0), y1 = row(g, pb.y1), x0 = column(g, pb.x0), x1 = column(g, pb.x1);
+    if (!held) {
+      long listed = 0;
+      for (long y = y0; y <= y1 && listed <= kCrowded; ++y) {
+        listed += g.start[static_cast<std::size_t>(y * g.nx + x1 + 1)] -
+                  g.start[static_cast<std::size_t>(y * g.nx + x0)];
+      }
+      if (listed > kCrowded) {
+        held = true;
+        if (by_holders()) return;
+        merge(removed);
+        if (cover(removed, 0, total)) return;
+        if (cover(removed, f0 * total, f1 * total)) continue;
+      }
+    }
+    for (long y = y0; y <= y1; ++y) {
+      for (long x = x0; x <= x1; ++x) {
         const std::size_t c = static_cast<std::size_t>(y * g.nx + x);
         for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
           if (u.stats) ++u.stats->pieces_looked_at;
-          if (remove(g.pieces[static_cast<std::size_t>(k)], pb)) return;
+          const int i = g.pieces[static_cast<std::size_t>(k)];
+          if (fresh(i, pb) && weigh(i)) return;
         }
       }
     }
@@ -629,12 +718,13 @@ void clip(const Edge& e, UnionInProgress& u) {
 struct StartCells {
   double cell;
   std::vector<int> slot, next_in_cell;
+  std::vector<GridCell> start;  // by edge: the cell of its start
 
-  int first_in(const std::vector<Stretch>& edges, const GridCell& c) const {
+  int first_in(const GridCell& c) const {
     const std::size_t mask = slot.size() - 1;
     for (std::size_t at = GridCellHash()(c) & mask;; at = (at + 1) & mask) {
       const int e = slot[at];
-      if (e < 0 || cell_of(edges[static_cast<std::size_t>(e)].a, cell) == c) return e;
+      if (e < 0 || start[static_cast<std::size_t>(e)] == c) return e;
     }
   }
 };
@@ -642,12 +732,14 @@ struct StartCells {
 StartCells start_cells(const std::vector<Stretch>& edges, double cell) {
   std::size_t size = 16;
   while (size < 2 * edges.size()) size *= 2;
-  StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1)};
+  StartCells t{cell, std::vector<int>(size, -1), std::vector<int>(edges.size(), -1), {}};
+  t.start.reserve(edges.size());
+  for (const Stretch& e : edges) t.start.push_back(cell_of(e.a, cell));
   const std::size_t mask = size - 1;
   for (std::size_t i = edges.size(); i-- > 0;) {
-    const GridCell c = cell_of(edges[i].a, cell);
+    const GridCell c = t.start[i];
     std::size_t at = GridCellHash()(c) & mask;
-    while (t.slot[at] >= 0 && !(cell_of(edges[static_cast<std::size_t>(t.slot[at])].a, cell) == c))
+    while (t.slot[at] >= 0 && !(t.start[static_cast<std::size_t>(t.slot[at])] == c))
       at = (at + 1) & mask;
     t.next_in_cell[i] = t.slot[at];
     t.slot[at] = static_cast<int>(i);
@@ -696,24 +788,35 @@ std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector
         edges[i].arc >= 0 && arcs[static_cast<std::size_t>(edges[i].arc)].sweep > PAI;
     int best = -1;
     double best_d = join;
-    for (double dx = -1; dx <= 1; ++dx) {
-      for (double dy = -1; dy <= 1; ++dy) {
-        bool in_best_cell = false;
-        for (int j = cells.first_in(edges, {c.x + dx + 0.0, c.y + dy + 0.0}); j >= 0;
-             j = cells.next_in_cell[static_cast<std::size_t>(j)]) {
-          const double d = length(edges[static_cast<std::size_t>(j)].a - end);
-          if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
-          if (j == static_cast<int>(i) && !may_close) continue;
-          if (best >= 0 && d == best_d) {
-            // Equally near: the earlier cell's stays; in one cell, the earlier in order.
-            if (!in_best_cell) continue;
-            if (rank.empty()) rank = sorted_ranks(edges, cell);
-            if (rank[static_cast<std::size_t>(j)] > rank[static_cast<std::size_t>(best)]) continue;
-          }
-          best = j;
-          best_d = d;
-          in_best_cell = true;
+    // The starts in cell cc, weighed against the best so far.
+    const auto weigh_cell = [&](const GridCell& cc) {
+      bool in_best_cell = false;
+      for (int j = cells.first_in(cc); j >= 0; j = cells.next_in_cell[static_cast<std::size_t>(j)]) {
+        const double d = length(edges[static_cast<std::size_t>(j)].a - end);
+        if (taken[static_cast<std::size_t>(j)] || d > best_d) continue;
+        if (j == static_cast<int>(i) && !may_close) continue;
+        if (best >= 0 && d == best_d) {
+          // Equally near: the earlier cell's stays; in one cell, the earlier in order.
+          if (!in_best_cell) continue;
+          if (rank.empty()) rank = sorted_ranks(edges, cell);
+          if (rank[static_cast<std::size_t>(j)] > rank[static_cast<std::size_t>(best)]) continue;
         }
+        best = j;
+        best_d = d;
+        in_best_cell = true;
+      }
+    };
+    // A start at no distance from the end is the end itself, in the end's
+    // cell, and none in another cell is as near: the other cells are
+    // wanted only when it is missing. (Far enough from 0, distinct numbers
+    // lie farther apart than a distance whose square underflows.)
+    const bool exact = std::fabs(end.x) >= kNoUnderflow && std::fabs(end.y) >= kNoUnderflow;
+    if (exact) weigh_cell(c);
+    if (!(exact && best >= 0 && best_d == 0)) {
+      best = -1;
+      best_d = join;
+      for (double dx = -1; dx <= 1; ++dx) {
+        for (double dy = -1; dy <= 1; ++dy) weigh_cell({c.x + dx + 0.0, c.y + dy + 0.0});
       }
     }
     if (best < 0) {
@@ -770,14 +873,21 @@ bool absorbed(Stretch& last, Sleeve& run, const Stretch& e, std::vector<Arc>& ar
 }
 
 UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, UnionStats* stats) {
-  UnionInProgress u{&pieces, {}, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {},
-                    -1, stats};
+  UnionInProgress u{&pieces, {}, {}, {}, false, scale, std::vector<int>(pieces.size(), -1), 0, {}, {},
+                    {}, -1, stats};
   if (pieces.empty()) return u;
   u.boxes.reserve(pieces.size());
   for (const Piece& p : pieces) u.boxes.push_back(box_of(p));
   u.grid = grid_of(pieces, u.boxes);
-  u.holders = holders_of(pieces, u.grid);
   return u;
+}
+
+// Room for what is kept of the candidates, about one stretch each.
+void reserve_kept(UnionInProgress& u, const std::vector<Edge>& candidates) {
+  std::size_t arcs = 0;
+  for (const Edge& e : candidates) arcs += e.arc;
+  u.kept.reserve(candidates.size());
+  u.arcs.reserve(arcs);
 }
 
 void clip_candidate(UnionInProgress& u, const Edge& candidate) {
@@ -785,13 +895,15 @@ void clip_candidate(UnionInProgress& u, const Edge& candidate) {
   if (!u.pieces->empty()) clip(candidate, u);
 }
 
-Boundary finish_union(UnionInProgress&& u, double straight) {
+// `let_go`: pieces no longer wanted once clipped, freed before the tracing.
+Boundary finish_union(UnionInProgress&& u, double straight, std::vector<Piece>* let_go = nullptr) {
   Boundary out;
   const double scale = u.scale;
-  const std::vector<Stretch> kept = std::move(u.kept);
+  std::vector<Stretch> kept = std::move(u.kept);
   out.arcs = std::move(u.arcs);
   // Only the kept edges are needed from here.
-  u = UnionInProgress{u.pieces, {}, {}, {}, scale, {}, 0, {}, {}, {}, -1, nullptr};
+  u = UnionInProgress{u.pieces, {}, {}, {}, false, scale, {}, 0, {}, {}, {}, -1, nullptr};
+  if (let_go) std::vector<Piece>().swap(*let_go);
   const double eps = std::min(kCoincident * scale, straight), join = kJoin * scale;
   const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
@@ -800,7 +912,9 @@ Boundary finish_union(UnionInProgress&& u, double straight) {
     if (j >= 0) follows[static_cast<std::size_t>(j)] = 1;
   }
   std::vector<Stretch>& edges = out.stretches;
-  edges.reserve(kept.size() / 2);
+  // Room for every kept edge, as few merge on a smooth stroke: no copy
+  // while it grows, and what is left over is given back at the end.
+  edges.reserve(kept.size());
   std::vector<Point> first_joints;
   for (const bool closed : {false, true}) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
@@ -836,6 +950,8 @@ Boundary finish_union(UnionInProgress&& u, double straight) {
       out.rings.push_back(ring);
     }
   }
+  std::vector<Stretch>().swap(kept);
+  if (edges.size() < edges.capacity() / 2) edges.shrink_to_fit();
   return out;
 }
 
@@ -874,8 +990,18 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
                         double scale, double straight, UnionStats* stats) {
   UnionInProgress u = start_union(pieces, scale, stats);
+  reserve_kept(u, candidates);
   for (const Edge& e : candidates) clip_candidate(u, e);
   return finish_union(std::move(u), straight);
+}
+
+Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candidates, double scale,
+                        double straight, UnionStats* stats) {
+  UnionInProgress u = start_union(pieces, scale, stats);
+  reserve_kept(u, candidates);
+  for (const Edge& e : candidates) clip_candidate(u, e);
+  std::vector<Edge>().swap(candidates);
+  return finish_union(std::move(u), straight, &pieces);
 }
 
 }  // namespace penstroke

@@ -115,5 +115,9 @@ struct UnionStats {
 // far as it goes.
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
                         double scale, double straight = INFINITY, UnionStats* stats = nullptr);
+// The same, taking the pieces and candidates over: both are freed once
+// every candidate is clipped, before the boundary is traced.
+Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candidates, double scale,
+                        double straight = INFINITY, UnionStats* stats = nullptr);
 
 }  // namespace penstroke

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <numeric>
 #include <queue>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "stroke/exact_sign.h"
 #include "stroke/grid_cell.h"
@@ -23,11 +21,45 @@ constexpr double kNodeCell = 2 * kSamePoint;
 
 GridCell node_cell(Point p) { return cell_of(p, kNodeCell); }
 
+// The least power of two, at least 16, that is at least twice `count`:
+// the size of an open-addressed table that holds that many.
+std::size_t table_size(std::size_t count) {
+  std::size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  return size;
+}
+
 // The nodes line ends meet at, each known by the first end seen there.
 struct Nodes {
   std::vector<Point> first;
+  std::vector<GridCell> cell;  // by node: the cell of its first point
   std::vector<int> next_in_cell;
-  std::unordered_map<GridCell, int, GridCellHash> cells;  // the latest node of each cell
+  // Open-addressed by cell: the latest node of each cell, or -1.
+  std::vector<int> slot = std::vector<int>(16, -1);
+
+  // Where cell c's latest node stands in `slot`, or the free place for it.
+  std::size_t place_of(const GridCell& c) const {
+    const std::size_t mask = slot.size() - 1;
+    std::size_t at = GridCellHash()(c) & mask;
+    while (slot[at] >= 0 && !(cell[static_cast<std::size_t>(slot[at])] == c)) at = (at + 1) & mask;
+    return at;
+  }
+
+  // Room for `count` nodes without growing.
+  void reserve(std::size_t count) {
+    first.reserve(count);
+    cell.reserve(count);
+    next_in_cell.reserve(count);
+    if (table_size(count) > slot.size()) rehash(table_size(count));
+  }
+
+  void rehash(std::size_t size) {
+    const std::vector<int> old = std::move(slot);
+    slot.assign(size, -1);
+    for (const int n : old) {
+      if (n >= 0) slot[place_of(cell[static_cast<std::size_t>(n)])] = n;
+    }
+  }
 
   // The earliest node within kSamePoint of p, or a new one at p: looked
   // for in the cells the square of the tolerance round p touches.
@@ -45,10 +77,9 @@ struct Nodes {
     const int columns = count(low.x, high.x), rows = count(low.y, high.y);
     for (int i = 0; i < columns; ++i) {
       for (int j = 0; j < rows; ++j) {
-        const auto at = cells.find({low.x + i + 0.0, low.y + j + 0.0});
-        if (at == cells.end()) continue;
-        for (int n = at->second; n >= 0; n = next_in_cell[n]) {
-          const Point q = first[n];
+        for (int n = slot[place_of({low.x + i + 0.0, low.y + j + 0.0})]; n >= 0;
+             n = next_in_cell[static_cast<std::size_t>(n)]) {
+          const Point q = first[static_cast<std::size_t>(n)];
           if (std::fabs(p.x - q.x) <= kSamePoint && std::fabs(p.y - q.y) <= kSamePoint &&
               (found < 0 || n < found)) {
             found = n;
@@ -59,9 +90,11 @@ struct Nodes {
     if (found >= 0) return found;
     const int n = static_cast<int>(first.size());
     first.push_back(p);
-    auto [at, added] = cells.emplace(c, n);
-    next_in_cell.push_back(added ? -1 : at->second);
-    at->second = n;
+    cell.push_back(c);
+    if (table_size(first.size()) > slot.size()) rehash(2 * slot.size());
+    const std::size_t at = place_of(c);
+    next_in_cell.push_back(slot[at]);
+    slot[at] = n;
     return n;
   }
 };
@@ -105,13 +138,26 @@ struct Repeat {
   bool operator==(const Repeat& o) const { return low == o.low && high == o.high && key == o.key; }
 };
 
-struct RepeatHash {
-  std::size_t operator()(const Repeat& r) const {
-    const std::uint64_t nodes =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.low)) << 32) |
-        static_cast<std::uint32_t>(r.high);
-    return std::hash<std::uint64_t>{}(nodes ^
-                                      (static_cast<std::uint64_t>(r.key) * 0x9E3779B97F4A7C15u));
+// The lines kept so far by their Repeat, open-addressed; a slot whose two
+// nodes are the same is free, as a line kept joins two.
+struct Repeats {
+  std::vector<Repeat> slot;
+
+  explicit Repeats(std::size_t count) : slot(table_size(count), Repeat{0, 0, 0}) {}
+
+  // Adds r: false when it was there already.
+  bool insert(const Repeat& r) {
+    const std::size_t mask = slot.size() - 1;
+    const std::uint64_t nodes = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.low)) << 32) |
+                                static_cast<std::uint32_t>(r.high);
+    const std::uint64_t h = (nodes ^ (static_cast<std::uint64_t>(r.key) << 16)) * 0x9E3779B97F4A7C15u;
+    for (std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;; at = (at + 1) & mask) {
+      if (slot[at] == r) return false;
+      if (slot[at].low == slot[at].high) {
+        slot[at] = r;
+        return true;
+      }
+    }
   }
 };
 
@@ -245,9 +291,8 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
   g.node.assign(2 * n, -1);
   g.partner.assign(2 * n, -1);
   std::vector<char> kept(n, 0), alone(n, 0);
-  std::unordered_set<Repeat, RepeatHash> seen;
-  seen.reserve(n);
-  nodes.cells.reserve(n);
+  Repeats seen(n);
+  nodes.reserve(n + 1);
   if (chain_of) chain_of->assign(n, kZeroLength);
   for (std::size_t i = 0; i < n; ++i) {
     const StrokeEnds& s = lines[i];
@@ -257,7 +302,7 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
     }
     const int a = nodes.find_or_add(s.p1), b = nodes.find_or_add(s.p2);
     if (a == b) continue;  // zero length
-    if (!seen.insert({std::min(a, b), std::max(a, b), key_of(static_cast<int>(2 * i))}).second) {
+    if (!seen.insert({std::min(a, b), std::max(a, b), key_of(static_cast<int>(2 * i))})) {
       if (chain_of) (*chain_of)[i] = kRepeat;
       continue;
     }

@@ -73,6 +73,26 @@ TEST(ChainGraph, RepeatsAndZeroLengthLinesAreDropped) {
                 {{{{0, 0}, {10, 0}, {10, 10}}, false, 0, 2}});
 }
 
+// Hundreds of lone lines, then a hundred that go on from the first of them:
+// the early ends are still found once the nodes outnumber the lines, and
+// each of those lone lines' chains takes its second line.
+TEST(ChainGraph, EndsMeetNodesSeenLongBefore) {
+  constexpr int kLone = 300, kJoined = 100;
+  std::vector<StrokeEnds> lines;
+  std::vector<Expected> expected;
+  for (int k = 0; k < kLone; ++k) lines.push_back({{10.0 * k, 0}, {10.0 * k, 5}});
+  for (int k = 0; k < kJoined; ++k) lines.push_back({{10.0 * k, 5}, {10.0 * k + 3, 8}});
+  for (int k = 0; k < kLone; ++k) {
+    Expected e{{{10.0 * k, 0}, {10.0 * k, 5}}, false, static_cast<std::size_t>(k), 1};
+    if (k < kJoined) {
+      e.points.push_back({10.0 * k + 3, 8});
+      e.lines = 2;
+    }
+    expected.push_back(e);
+  }
+  expect_chains(lines, expected);
+}
+
 // A T: the bar goes straight through, the stem ends at it.
 TEST(ChainGraph, AtAJunctionTheStraightestPairGoesOn) {
   expect_chains({{{30, 0}, {30, -40}}, {{0, 0}, {30, 0}}, {{30, 0}, {60, 0}}},

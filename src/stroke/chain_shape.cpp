@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
 #include <utility>
 
 #include "stroke/spine.h"
@@ -38,9 +40,28 @@ struct ArcPart {
   Point a, b;
 };
 
+// A few stretches of one circle, held without allocating: what a vertex
+// circle keeps of two hulls and a tip's front is at most four.
+struct ArcParts {
+  ArcPart part[4];
+  std::size_t n = 0;
+  ArcParts() = default;
+  ArcParts(std::initializer_list<ArcPart> parts) {
+    for (const ArcPart& p : parts) push_back(p);
+  }
+  void push_back(const ArcPart& p) {
+    if (n < 4) part[n++] = p;
+  }
+  std::size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  const ArcPart& operator[](std::size_t i) const { return part[i]; }
+  const ArcPart* begin() const { return part; }
+  const ArcPart* end() const { return part + n; }
+};
+
 // What two stretches of one circle have in common: none, one or two stretches.
-std::vector<ArcPart> common(const ArcPart& x, const ArcPart& y) {
-  std::vector<ArcPart> out;
+ArcParts common(const ArcPart& x, const ArcPart& y) {
+  ArcParts out;
   double o = std::fmod(y.start - x.start, kTwoPi);
   if (o < 0) o += kTwoPi;
   for (const double shift : {0.0, -kTwoPi}) {
@@ -130,6 +151,12 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   const std::size_t segments = pieces_of(sp);
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
+  // Room for what a chain of this many segments holds, near enough: a
+  // vector that doubles as it fills can take twice the room at the end.
+  circles.reserve(vertices + 1);
+  b.pieces.reserve(vertices + segments + 3);
+  out.solids.reserve(2 * segments + 4);
+  if (outline) b.candidates.reserve(2 * segments + vertices + 5);
   for (std::size_t k = 0; k < vertices; ++k) {
     circles.push_back({sp.points[k].x, sp.points[k].y, rho[k]});
   }
@@ -293,14 +320,14 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     if (disc_of[k] < 0) continue;
     // Held by no hull (beside pointed tips): the whole circle.
     const Point east = offset({circles[k].x, circles[k].y}, 0, circles[k].r);
-    std::vector<ArcPart> parts = h.count == 0 ? std::vector<ArcPart>{{0, kTwoPi, east, east}}
-                                 : h.count == 1 ? std::vector<ArcPart>{h.arc[0]}
-                                                : common(h.arc[0], h.arc[1]);
+    ArcParts parts = h.count == 0 ? ArcParts{{0, kTwoPi, east, east}}
+                     : h.count == 1 ? ArcParts{h.arc[0]}
+                                    : common(h.arc[0], h.arc[1]);
     if (k < vertices && cut[k] == Cut::cut) {
       // Of a cut disc, only its front, and the chord across it.
       const Chord& chord = chords[cut_by[k]];
       const ArcPart front = chord.front_of(circles[k]);
-      std::vector<ArcPart> fronts;
+      ArcParts fronts;
       for (const ArcPart& p : parts) {
         for (const ArcPart& q : common(front, p)) fronts.push_back(q);
       }
@@ -557,7 +584,9 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // its promise (within a ten-thousandth of the larger radius), and never
   // closer than the rounding of the chain's numbers.
   const double merge = std::max(kMergeFraction * std::max(r0, r1), straight);
-  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, merge, stats);
+  if (outline) {
+    out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale, merge, stats);
+  }
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());
   drop_empty_stretches(out.outline);
