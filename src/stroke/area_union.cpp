@@ -296,6 +296,15 @@ long clamped_cell(double v, long n) {
   return static_cast<long>(v);
 }
 
+// A whole number of cells between lo and hi, from a count that far chains
+// make huge or infinite: clamped before the conversion, which could not
+// hold it. Not a number counts as lo, an empty range wherever it is used.
+long cell_bound(double v, long lo, long hi) {
+  if (!(v > static_cast<double>(lo))) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<long>(v);
+}
+
 long column(const PieceGrid& g, double x) { return clamped_cell((x - g.x0) / g.cell, g.nx); }
 long row(const PieceGrid& g, double y) { return clamped_cell((y - g.y0) / g.cell, g.ny); }
 
@@ -454,8 +463,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
   t.depth.assign(t.holder.size(), 0);
   // The cells of row j between x = lo and x = hi, `inside` the depth of a point.
   const auto hold = [&](long j, double lo, double hi, int piece, auto inside) {
-    const long from = std::max(0L, static_cast<long>(std::ceil((lo - t.x0) / cell)));
-    const long to = std::min(t.nx, static_cast<long>(std::floor((hi - t.x0) / cell)));
+    const long from = cell_bound(std::ceil((lo - t.x0) / cell), 0, t.nx);
+    const long to = cell_bound(std::floor((hi - t.x0) / cell), 0, t.nx);
     for (long i = from; i < to; ++i) {
       const std::size_t c = static_cast<std::size_t>(j * t.nx + i);
       const float d = static_cast<float>(inside(Point{t.x0 + (static_cast<double>(i) + 0.5) * cell,
@@ -467,8 +476,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
     }
   };
   const auto rows = [&](double y0, double y1, auto each) {
-    const long from = std::max(0L, static_cast<long>(std::floor((y0 - t.y0) / cell)));
-    const long to = std::min(t.ny - 1, static_cast<long>(std::floor((y1 - t.y0) / cell)));
+    const long from = cell_bound(std::floor((y0 - t.y0) / cell), 0, t.ny);
+    const long to = cell_bound(std::floor((y1 - t.y0) / cell), -1, t.ny - 1);
     for (long j = from; j <= to; ++j) each(j, t.y0 + static_cast<double>(j) * cell);
   };
   for (std::size_t k = 0; k < pieces.size(); ++k) {
