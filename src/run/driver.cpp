@@ -14,6 +14,7 @@
 #include "run/platform.h"
 #include "run/settings.h"
 #include "stroke/chain_graph.h"
+#include "stroke/orient.h"
 
 namespace penstroke {
 
@@ -32,6 +33,7 @@ constexpr const char* kUsage =
     "      first point to its second, in the order of the file\n"
     "  -c  connected line elements as one stroke, tapering along the whole\n"
     "      path from point to point, with or without -a\n"
+    "  -o  each stroke of -a and -c from its end nearer to point 1\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 constexpr const char* kLicence =
@@ -62,9 +64,17 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
   const bool along_lines = gather && lines.records > 0;
   const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
+  const Point point1{st.PX[1], st.PY[1]};
   if (rs.isChain && along_lines) {
-    write_chain_section(fpw, trace, style, form_chains(lines.drawn), r0, r1);
+    std::vector<Chain> chains = form_chains(lines.drawn);
+    if (rs.isFromPoint1) {
+      for (Chain& c : chains) c = from_nearer_end(std::move(c), point1);
+    }
+    write_chain_section(fpw, trace, style, chains, r0, r1);
   } else {
+    if (rs.isFromPoint1 && along_lines) {
+      for (StrokeEnds& s : lines.drawn) s = from_nearer_end(s, point1);
+    }
     write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points, r0, r1);
   }
   IniZokusei(fpw, st);
