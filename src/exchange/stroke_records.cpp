@@ -139,6 +139,11 @@ bool write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
     put_trace(trace, text, p);
   }
   if (style.Mode < 1) return true;
+  // A profile's stroke is a spine of one line and its width law, drawn as
+  // chains are.
+  if (style.profile != Profile::straight) {
+    return write_chain(fpw, trace, style, Chain{{p1, p2}, false, 0}, r0, r1);
+  }
   Outline o;
   if (style.Mode == 1) {
     o = Pen_Kaku(p1, p2, r0, r1);

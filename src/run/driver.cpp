@@ -34,10 +34,18 @@ constexpr const char* kUsage =
     "  -c  connected line elements as one stroke, tapering along the whole\n"
     "      path from point to point, with or without -a\n"
     "  -o  each stroke of -a and -c from its end nearer to point 1\n"
+    "  -pN width profile: 0 straight taper (default), 1 smooth, 2 sweep,\n"
+    "      3 swell, 4 brush\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 constexpr const char* kLicence =
     "MIT License: free to use, copy, change and pass on, without warranty.";
+
+// The run's profile: an unknown number is said once and drawn as the
+// straight taper.
+Profile profile_of(const RunSettings& rs) {
+  return known_profile(rs.iProfile) ? static_cast<Profile>(rs.iProfile) : Profile::straight;
+}
 
 // What the work file holds once the exchange file has been read.
 enum class Written { result, overflow, read_error };
@@ -58,7 +66,9 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
-  const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
+  const StrokeStyle style{rs.Mode,   rs.isLineOut, st.COLORi,
+                          rs.iRed,   rs.iGreen,    rs.iBlue,
+                          profile_of(rs)};
   // With -a the line elements are the strokes; the reference points serve
   // only a file without any.
   const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
@@ -195,6 +205,10 @@ int penstroke_main(int argc, const char* const* argv) {
   RunSettings rs;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
+  }
+  if (!known_profile(rs.iProfile)) {
+    std::fprintf(stderr, "\n unknown profile -p%d: drawn as -p0 (the straight taper).\n",
+                 rs.iProfile);
   }
   const Trace trace{rs.isTest, stdout};
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);

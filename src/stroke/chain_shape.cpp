@@ -15,6 +15,11 @@ namespace {
 // has no direction to draw by.
 constexpr double kSpineStep = 1e-9;
 
+// How near a profile's radius is followed along the spine, as a fraction of
+// the larger radius: the sides then keep within a tenth of the 1e-4 an
+// outline may stray.
+constexpr double kProfileFollow = 1e-5;
+
 // Half the distance from 1 to the next double: the relative rounding of one
 // operation.
 constexpr double kRoundoff = 1.1102230246251565e-16;
@@ -125,7 +130,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
                  bool pointed, Point start_end, Point last_end, double eps, bool outline,
                  ChainStroke& out, Built& b) {
   const bool closed = sp.closed;
-  const double r0 = law.r0, r1 = law.r1;
+  const double r0 = law.first(), r1 = law.last();
   const std::size_t segments = pieces_of(sp);
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
@@ -141,6 +146,22 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
   const double alpha = std::asin(law.fall), phi = PAI * 0.5 - alpha;
+  // The angle off each segment's direction at which its outer tangents
+  // touch its circles: the taper's own all along, else the segment's. A
+  // segment whose one disc holds the other (the radius changes by its
+  // length or more) has no tangents: it is that disc, and its touching
+  // points are taken square to it.
+  std::vector<double> phis(segments, phi);
+  std::vector<bool> swallowed(segments, false);
+  if (law.profile != Profile::straight) {
+    for (std::size_t i = 0; i < segments; ++i) {
+      const Circle& ca = circles[i];
+      const Circle& cb = circles[circle_at_end(i)];
+      const double fall = (ca.r - cb.r) / length(Point{cb.x - ca.x, cb.y - ca.y});
+      swallowed[i] = !(std::fabs(fall) < 1);
+      phis[i] = PAI * 0.5 - (swallowed[i] ? 0 : std::asin(fall));
+    }
+  }
   // The outer tangents of a segment touch its circles at these points.
   struct Touch {
     double theta;
@@ -150,7 +171,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
     const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
-    const double theta = direction(pb - pa);
+    const double theta = direction(pb - pa), phi = phis[i];
     return Touch{theta, offset(pa, theta + phi, ca.r), offset(pa, theta - phi, ca.r),
                  offset(pb, theta + phi, cb.r), offset(pb, theta - phi, cb.r)};
   };
@@ -250,13 +271,13 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
     const Touch t = touch(i);
-    const double theta = t.theta;
+    const double theta = t.theta, phi = phis[i];
     const Point la = t.la, ra = t.ra, lb = t.lb, rb = t.rb;
     const bool pointed_here = (i == 0 && tip_pointed[0]) || (i + 1 == segments && tip_pointed[1]);
     const int quad = static_cast<int>(b.pieces.size());
     b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
     const int da = disc_of[i], db = disc_of[circle_at_end(i)];
-    if (outline) {
+    if (outline && !swallowed[i]) {
       b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
       b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
       // A pointed tip's segment is no hull: the tip circle's back is not
@@ -266,7 +287,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
         held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
       }
     }
-    out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
+    if (!swallowed[i]) out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
     if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
       out.solids.push_back(disc_solid(circle_at_end(i)));
     }
@@ -499,7 +520,7 @@ void drop_empty_stretches(Boundary& outline) {
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         UnionStats* stats) {
+                         Profile profile, UnionStats* stats) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const std::vector<Point>& v = chain.points;
   double total = 0, magnitude = 0;
@@ -513,10 +534,13 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       mode < 1) {
     return out;
   }
+  // The radii at the two ends of the spine: the profile's.
+  const WidthLaw ends{r0, r1, 0, 1, 0, profile};
+  const double r_first = ends.first(), r_last = ends.last();
   if (mode != 1) {
     // Any shape past the pointed one is measured as a round one, as for a
     // single stroke, and drawn as none.
-    out.too_close = 2 * r0 >= out.length || 2 * r1 >= out.length;
+    out.too_close = 2 * r_first >= out.length || 2 * r_last >= out.length;
     if (out.too_close || mode > 3) return out;
   }
   // The chain in a frame of its own, far from the drawing's origin: its
@@ -528,22 +552,34 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   for (const Point p : whole.points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
   const double eps = kCoincident * scale;
   Built b;
+  // A profile's law is followed through points added along the spine.
+  const double follow = kProfileFollow * std::max(r0, r1);
+  std::vector<bool> added;
   if (mode == 1) {
-    const WidthLaw law{r0, r1, 0, total, 0};
-    std::vector<double> rho(whole.points.size());
-    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(whole.along[j]);
-    rho.back() = r1;
-    build_square(whole, rho, r0, r1, outline, out, b);
-  } else {
-    const bool closed = chain.closed;
-    const Spine sp = closed ? whole : between(whole, r0, total - r1, kSpineStep * total);
-    const double span = closed ? total : total - r0 - r1;
-    const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span}
-                                : WidthLaw{r0, r1, r0, (total - r1) - r0, (r0 - r1) / span};
+    const WidthLaw law{r0, r1, 0, total, 0, profile};
+    const Spine sp = profile == Profile::straight
+                         ? whole
+                         : with_points_at(whole, cuts_of(law, follow), kSpineStep * total, added);
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
-    rho.front() = closed ? law.at(0) : r0;
-    rho.back() = r1;
+    rho.front() = r_first;
+    rho.back() = r_last;
+    build_square(sp, rho, r_first, r_last, outline, out, b);
+  } else {
+    const bool closed = chain.closed;
+    const Spine cut =
+        closed ? whole : between(whole, r_first, total - r_last, kSpineStep * total);
+    const double span = closed ? total : total - r_first - r_last;
+    const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span, profile}
+                                : WidthLaw{r0, r1, r_first, (total - r_last) - r_first,
+                                           (r0 - r1) / span, profile};
+    const Spine sp = profile == Profile::straight
+                         ? cut
+                         : with_points_at(cut, cuts_of(law, follow), kSpineStep * total, added);
+    std::vector<double> rho(sp.points.size());
+    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
+    rho.front() = closed ? law.at(0) : r_first;
+    rho.back() = r_last;
     const Point start_end = whole.points.front(), last_end = whole.points.back();
     build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
   }
