@@ -219,9 +219,15 @@ def spine(points, closed, shape, profile=0, r0=R0, r1=R1):
         span = lengths(w)[-1]
         return w, [r0 + (r1 - r0) * si / span for si in lengths(w)]
     dense = [w[0]]
-    for p, q in zip(w, w[1:]):
+    for i, (p, q) in enumerate(zip(w, w[1:])):
         n = max(1, math.ceil(math.dist(p, q) / PROFILE_STEP))
-        dense += [(p[0] + (q[0] - p[0]) * k / n, p[1] + (q[1] - p[1]) * k / n) for k in range(1, n)]
+        f = [k / n for k in range(1, n)]
+        # A step of next to none at the spine's ends and at each side of a
+        # corner: the tangents there, which tips and miters take, are the
+        # sides' own.
+        tiny = 1e-4 / math.dist(p, q)
+        f = sorted(set(f + [tiny, 1 - tiny]))
+        dense += [(p[0] + (q[0] - p[0]) * k, p[1] + (q[1] - p[1]) * k) for k in f]
         dense.append(q)
     along = lengths(dense)
     return dense, [radius(profile, si / along[-1]) for si in along]
@@ -447,43 +453,63 @@ def outline_pieces(records):
         elif f[0] == "ci":
             n = list(map(float, f[1:]))
             if len(n) == 3:
-                pieces.append(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi))
+                pieces.append(ArcPoints(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi)))
             else:
                 assert n[5] == 1, rec
                 # The host takes arc angles within one turn.
                 assert 0 <= n[3] < 360 and 0 <= n[4] < 360, rec
                 tilt = math.radians(n[6])
-                pieces.append(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
-                                            math.radians(n[4]) + tilt))
+                pieces.append(ArcPoints(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
+                                                      math.radians(n[4]) + tilt)))
     return pieces
+
+
+class ArcPoints(list):
+    """An arc record's points: the host draws every arc counter-clockwise,
+    so a ring that follows a side bending the other way runs through the
+    record from its end to its start."""
 
 
 def rings_of(pieces, scale, rounding=0):
     """The pieces joined end to start into closed rings; fails unless every
-    end meets exactly one other piece's start."""
+    end meets exactly one other piece's start (or, for an arc the ring runs
+    through backwards, its end)."""
     tol = max(1e-9 * scale, rounding)
 
     def key(p):
         return (round(p[0] / tol / 10), round(p[1] / tol / 10))
 
-    starts = {}
+    starts, ends = {}, {}
     for i, p in enumerate(pieces):
         starts.setdefault(key(p[0]), []).append(i)
+        if isinstance(p, ArcPoints):
+            ends.setdefault(key(p[-1]), []).append(i)
+
+    def near(index, end, at):
+        kx, ky = key(end)
+        return [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in index.get((kx + dx, ky + dy), [])
+                if math.dist(pieces[k][at], end) <= 10 * tol]
+
     rings, used = [], set()
-    for i in range(len(pieces)):
+    # Rings start from lines, whose direction is the ring's.
+    order = sorted(range(len(pieces)), key=lambda i: isinstance(pieces[i], ArcPoints))
+    for i in order:
         if i in used:
             continue
-        ring, j = [], i
+        ring, j, path = [], i, pieces[i]
         while j not in used:
             used.add(j)
-            ring.extend(pieces[j][:-1])
-            end = pieces[j][-1]
-            kx, ky = key(end)
-            nxt = [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in starts.get((kx + dx, ky + dy), [])
-                   if math.dist(pieces[k][0], end) <= 10 * tol]
+            ring.extend(path[:-1])
+            end = path[-1]
+            nxt = near(starts, end, 0)
+            backwards = False
+            if not nxt:
+                nxt = [k for k in near(ends, end, -1) if k not in used or k == i]
+                backwards = True
             if len(nxt) != 1:
                 raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
             j = nxt[0]
+            path = pieces[j][::-1] if backwards else pieces[j]
         if j != i:
             raise AssertionError("an outline path joins another ring part way")
         rings.append(ring)

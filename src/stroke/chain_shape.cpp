@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "stroke/profile_sides.h"
 #include "stroke/spine.h"
 
 namespace penstroke {
@@ -19,6 +20,11 @@ constexpr double kSpineStep = 1e-9;
 // the larger radius: the sides then keep within a tenth of the 1e-4 an
 // outline may stray.
 constexpr double kProfileFollow = 1e-5;
+
+// How near the arcs drawn for a profile's side keep to the true side, as a
+// fraction of the larger radius: a quarter of the 1e-4 an outline may stray,
+// the rest left to the points the side is found through.
+constexpr double kSideFit = 2.5e-5;
 
 // Half the distance from 1 to the next double: the relative rounding of one
 // operation.
@@ -391,7 +397,12 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 // Square ends: a quadrilateral along each segment, cut square at both ends,
 // and at each vertex a miter or bevel on the outer side, across the
 // segments' directions where they meet.
+//
+// Along a profile `slope` holds the radius's rate of change at each point,
+// so that a miter follows the sides' own tangents at the corner, and
+// `added` the points added along straight pieces, where nothing joins.
 void build_square(const Spine& sp, const std::vector<double>& rho, double r0, double r1,
+                  const std::vector<double>& slope, const std::vector<bool>& added,
                   bool outline, ChainStroke& out, Built& b) {
   const bool closed = sp.closed;
   const std::size_t segments = pieces_of(sp);
@@ -421,8 +432,13 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     // The outer side: on the right of a left turn.
     const double side = turning > 0 ? -1 : 1;
     const Point a = v + (side * r) * n0, c = v + (side * r) * n1;
-    const Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
-    const Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
+    Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
+    Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
+    if (!slope.empty()) {
+      const std::size_t k = before + 1 == pieces_of(sp) ? 0 : before + 1;
+      da = u0 + (side * slope[before + 1]) * n0;
+      dc = u1 + (side * slope[k]) * n1;
+    }
     Point m;
     const bool miter = miter_point(a, da, c, dc, v, r, m);
     // Counter-clockwise from the vertex.
@@ -437,7 +453,8 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
-    if (i + 1 < segments) join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
+    if (i + 1 < segments && (added.empty() || !added[i + 1]))
+      join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
   }
   if (closed) join(segments - 1, 0, sp.points[0], std::max(r0, r1), r0 == r1);
 }
@@ -555,8 +572,11 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // A profile's law is followed through points added along the spine.
   const double follow = kProfileFollow * std::max(r0, r1);
   std::vector<bool> added;
+  Spine along{};  // the spine drawn, and its law
+  WidthLaw drawn_law{};
   if (mode == 1) {
     const WidthLaw law{r0, r1, 0, total, 0, profile};
+    drawn_law = law;
     const Spine sp = profile == Profile::straight
                          ? whole
                          : with_points_at(whole, cuts_of(law, follow), kSpineStep * total, added);
@@ -564,7 +584,12 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
     rho.front() = r_first;
     rho.back() = r_last;
-    build_square(sp, rho, r_first, r_last, outline, out, b);
+    std::vector<double> slope;
+    if (profile != Profile::straight) {
+      for (std::size_t j = 0; j < rho.size(); ++j) slope.push_back(law.slope(sp.along[j]));
+    }
+    build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
+    if (profile != Profile::straight) along = sp;
   } else {
     const bool closed = chain.closed;
     const Spine cut =
@@ -573,9 +598,11 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span, profile}
                                 : WidthLaw{r0, r1, r_first, (total - r_last) - r_first,
                                            (r0 - r1) / span, profile};
+    drawn_law = law;
     const Spine sp = profile == Profile::straight
                          ? cut
                          : with_points_at(cut, cuts_of(law, follow), kSpineStep * total, added);
+    if (profile != Profile::straight) along = sp;
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
     rho.front() = closed ? law.at(0) : r_first;
@@ -593,6 +620,10 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // closer than the rounding of the chain's numbers.
   const double merge = std::max(kMergeFraction * std::max(r0, r1), straight);
   if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, merge, stats);
+  if (outline && profile != Profile::straight) {
+    fit_profile_sides(out.outline, along, added, drawn_law, mode != 1,
+                      kSideFit * std::max(r0, r1));
+  }
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());
   drop_empty_stretches(out.outline);
