@@ -436,8 +436,11 @@ def strokes_of(result):
 
 
 def densified_arc(cx, cy, r, a0, a1):
+    """Points along the arc, its chords within a millionth of the radius of
+    it, and within a millionth of a unit for the vast circles of a
+    profile's nearly straight sides."""
     sweep = (a1 - a0) % (2 * math.pi) or 2 * math.pi
-    n = max(2, int(math.ceil(sweep / (2 * math.acos(1 - 1e-6)))))
+    n = max(2, int(math.ceil(sweep / (2 * math.acos(1 - 1e-6 * min(1, 1 / r))))))
     return [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n))
             for k in range(n + 1)]
 
@@ -501,10 +504,10 @@ def rings_of(pieces, scale, rounding=0):
             used.add(j)
             ring.extend(path[:-1])
             end = path[-1]
-            nxt = near(starts, end, 0)
+            nxt = [k for k in near(starts, end, 0) if k != j]
             backwards = False
             if not nxt:
-                nxt = [k for k in near(ends, end, -1) if k not in used or k == i]
+                nxt = [k for k in near(ends, end, -1) if k != j and (k not in used or k == i)]
                 backwards = True
             if len(nxt) != 1:
                 raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
@@ -514,6 +517,43 @@ def rings_of(pieces, scale, rounding=0):
             raise AssertionError("an outline path joins another ring part way")
         rings.append(ring)
     return rings
+
+
+def ends_of(record):
+    """A line or arc record's two ends and its unit tangents there, in the
+    direction it is written (arcs counter-clockwise)."""
+    f = record.split()
+    n = list(map(float, f[1:] if f[0] == "ci" else f))
+    if f[0] != "ci":
+        d = math.dist(n[:2], n[2:4])
+        t = ((n[2] - n[0]) / d, (n[3] - n[1]) / d)
+        return (n[0], n[1]), t, (n[2], n[3]), t
+    cx, cy, r = n[:3]
+    a0, a1 = math.radians(n[3] + n[6]), math.radians(n[4] + n[6])
+    return ((cx + r * math.cos(a0), cy + r * math.sin(a0)), (-math.sin(a0), math.cos(a0)),
+            (cx + r * math.cos(a1), cy + r * math.sin(a1)), (-math.sin(a1), math.cos(a1)))
+
+
+def worst_kink(records, scale):
+    """The largest turn, in radians, where one record of the outline meets
+    the next (an arc the ring runs through backwards taken so)."""
+    pieces = [ends_of(r) for r in records]
+    worst = 0.0
+    for i, (_, _, end, t_end) in enumerate(pieces):
+        best = None
+        for j, (a, ta, b, tb) in enumerate(pieces):
+            if j == i:
+                continue
+            for at, t in ((a, ta), (b, (-tb[0], -tb[1]))):
+                d = math.dist(at, end)
+                if d <= 1e-8 * scale and (best is None or d < best[0]):
+                    best = (d, t)
+        if best is None:
+            continue
+        t = best[1]
+        worst = max(worst, abs(math.atan2(t_end[0] * t[1] - t_end[1] * t[0],
+                                          t_end[0] * t[0] + t_end[1] * t[1])))
+    return worst
 
 
 def solid_area(records):
@@ -652,6 +692,13 @@ class ChainGeometry(unittest.TestCase):
                     self.assertLess(enclosed.symmetric_difference(area).area,
                                     TOLERANCE * area.length, "outline of stroke %d" % k)
                     widths = half_width_errors(points, closed, shape, enclosed, profile)
+                    if profile and shape == 2 and name == "straight stroke":
+                        # Round tips on a straight line: the true outline
+                        # turns nowhere by a kink, and neither may the arcs.
+                        self.assertLess(worst_kink(lines, scale), 1e-3, "a kink in the outline")
+                        # A few arcs for each side, no facets: the side fit
+                        # is what keeps them few.
+                        self.assertLess(len(lines), 80, "records of the outline")
                     if widths:
                         self.assertLess(max(widths), TOLERANCE, "half-width of stroke %d" % k)
                     WORST[label + ("lines",)] = max(WORST.get(label + ("lines",), 0), dev,
@@ -976,7 +1023,8 @@ add_cases()
 
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result
-    for (name, shape, profile, what), dev in sorted(WORST.items()):
+    for key, dev in sorted(WORST.items(), key=lambda kv: str(kv[0])):
+        name, shape, profile, what = key if len(key) == 4 else (key[0], key[1], 0, key[2])
         print("worst deviation %-36s %-8s %-8s %-6s %.2e" % (name, SHAPES[shape],
                                                              PROFILES.get(profile, "straight"),
                                                              what, dev))

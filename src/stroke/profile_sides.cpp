@@ -11,6 +11,10 @@ namespace penstroke {
 
 namespace {
 
+// An arc that strays less than this fraction of the tolerance from its
+// chord is drawn as the chord.
+constexpr double kStraight = 1e-3;
+
 // A straight piece of the spine along which points were added.
 struct Stretchy {
   Point p, t, n;     // its start, its direction and the normal to its left
@@ -153,7 +157,11 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
           0, 1};
       const std::size_t from_here = out.stretches.size();
       for (const FitPiece& f : fit_side(curve, tol)) {
-        if (is_line(f)) {
+        // An arc that strays from its chord by next to nothing is that
+        // chord: a held width's side is straight, and an arc of a vast
+        // circle would carry a centre far out, its digits rounded.
+        const double sagitta = f.r * (1 - std::cos(0.5 * f.sweep));
+        if (is_line(f) || !(sagitta > kStraight * tol)) {
           out.stretches.push_back({f.a, f.b, -1});
           continue;
         }
