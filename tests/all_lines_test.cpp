@@ -14,8 +14,11 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/run_case.h"
 #include "support/worked_examples.h"
+
+using penstroke::Failure;
 
 namespace {
 
@@ -74,8 +77,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   const Outcome one = run_for_result(ex.text, args, level > 0);
   ASSERT_EQ(all.status, 0) << all.err;
   ASSERT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(all.err, "");
   if (!ex.has_line_elements) {
+    EXPECT_EQ(all.err, one.err);
     EXPECT_EQ(all.result, one.result);
     EXPECT_EQ(all.out, one.out);
     return;
@@ -104,6 +107,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   }
   EXPECT_EQ(a.strokes, strokes);
   EXPECT_EQ(a.too_close, too_close);
+  // The user is warned once when any line's stroke was left out.
+  EXPECT_EQ(all.err, too_close ? native_text(reason_line(Failure::none)) : "");
   if (level == 2) {
     EXPECT_EQ(all.out, one.out.substr(0, one.out.size() - after_lines(one.out, 2).size()) + traced);
   } else if (level == 3) {
