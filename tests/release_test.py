@@ -21,7 +21,9 @@ SOURCE = os.environ["PENSTROKE_SOURCE_DIR"]
 # keep working from one release to the next.
 TOP = "penstroke/"
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat",
+           "penstroke-smooth.bat", "penstroke-sweep.bat", "penstroke-swell.bat",
+           "penstroke-brush.bat"]
 PREVIEW = "penstroke-preview.bat"
 ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "penstroke-view.exe", TOP + "README.txt",
             TOP + "README-ja.txt", TOP + "CHANGELOG.txt", TOP + "LICENSE.txt"]

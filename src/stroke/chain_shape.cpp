@@ -475,6 +475,17 @@ bool all_finite(const Built& b, const ChainStroke& out) {
   return true;
 }
 
+// How near a cut of a profile's law may come to a point of the spine: a
+// piece far shorter than the cuts' spacing has a direction its rounding
+// makes up, and the ends of its quadrilaterals would not meet those of its
+// neighbours.
+double kept_apart(const WidthLaw& law, double follow, double total) {
+  const std::vector<double> at = cuts_of(law, follow);
+  double gap = total;
+  for (std::size_t i = 1; i < at.size(); ++i) gap = std::min(gap, at[i] - at[i - 1]);
+  return std::max(kSpineStep * total, gap / 256);
+}
+
 // Back from the chain's own frame to the drawing's.
 void move_back(ChainStroke& out, Point origin) {
   const auto moved = [origin](Point p) {
@@ -579,7 +590,8 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     drawn_law = law;
     const Spine sp = profile == Profile::straight
                          ? whole
-                         : with_points_at(whole, cuts_of(law, follow), kSpineStep * total, added);
+                         : with_points_at(whole, cuts_of(law, follow), kept_apart(law, follow, total),
+                                          added);
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
     rho.front() = r_first;
@@ -601,7 +613,8 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     drawn_law = law;
     const Spine sp = profile == Profile::straight
                          ? cut
-                         : with_points_at(cut, cuts_of(law, follow), kSpineStep * total, added);
+                         : with_points_at(cut, cuts_of(law, follow), kept_apart(law, follow, total),
+                                          added);
     if (profile != Profile::straight) along = sp;
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
