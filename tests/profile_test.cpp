@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/host_messages.h"
+#include "support/program.h"
 #include "support/run_case.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(Profiles, ZeroAndUnknownNumbersDrawTheStraightTaper) {
         EXPECT_EQ(u.status, 0);
         EXPECT_EQ(u.result, plain.result);
         const std::string n = std::string(unknown).substr(2);
-        EXPECT_EQ(u.err, "\n unknown profile -p" + n + ": drawn as -p0 (the straight taper).\n");
+        EXPECT_EQ(u.err,
+                  native_text("\n unknown profile -p" + n + ": drawn as -p0 (the straight taper).\n"));
       }
       // A known profile draws something else.
       EXPECT_NE(run(kFile, with(common, {"-p3"})).result, plain.result);
@@ -67,8 +69,8 @@ TEST(Profiles, LevelTwoNamesTheProfile) {
   const char* names[] = {"smooth", "sweep", "swell", "brush"};
   for (int p = 1; p <= 4; ++p) {
     const Outcome o = run(host, {"-m2", "-t2", "-p" + std::to_string(p)});
-    EXPECT_NE(o.out.find(std::string("## chain lines=1  L= 100.00  r0=4.0 r1=1.0  profile=") +
-                         names[p - 1] + " \n"),
+    EXPECT_NE(o.out.find(native_text(std::string("## chain lines=1  L= 100.00  r0=4.0 r1=1.0  profile=") +
+                                     names[p - 1] + " \n")),
               std::string::npos)
         << o.out;
   }
@@ -98,7 +100,7 @@ TEST(Profiles, TooCloseGoesByTheEndRadii) {
       const Outcome o = run(kHead + points, {shape, "-l3", "-s40", "-e10", c.profile});
       ASSERT_EQ(o.status, 0) << o.err;
       const ResultParts parts = framed_parts(o.result);
-      EXPECT_EQ(o.result.find(kTooCloseRecord) != std::string::npos, c.too_close);
+      EXPECT_EQ(o.result.find(native_text(kTooCloseRecord)) != std::string::npos, c.too_close);
       EXPECT_EQ(parts.strokes.empty(), c.too_close);
     }
   }
