@@ -117,11 +117,12 @@ $before_peak" >>"$scratch/figures_all"
 done
 # -c: the same limit as one long curve of short lines (each about 1 unit,
 # an eighth of the default width), drawn as one stroke, against -a drawing a
-# stroke along each of the same lines.
+# stroke along each of the same lines; with a profile (-p3, -p4) too, which
+# must stay within twice the time of the straight taper.
 lines_input=$input
 input=$scratch/data/JWC_curve.TXT
 python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --curve --out "$input"
-for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1"; do
+for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1" "-c -m2 -l3 -p3" "-c -m3 -l1 -p3" "-c -m1 -l3 -p4"; do
   time_all "curve${words// /}" "$words" "" "$bin"
   echo "curve${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
 $(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) -" \

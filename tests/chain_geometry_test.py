@@ -40,6 +40,42 @@ MITER_LIMIT = 4
 PROMISE = 1e-4 * max(R0, R1)
 
 
+# ---- the width profiles (-pN), from their formulas in the README ----
+
+def g_of(profile, t):
+    """The profile's g: the radius at the fraction t of the spine is
+    r0 + (r1 - r0) g(t)."""
+    t = min(1.0, max(0.0, t))
+    if profile == 0:
+        return t
+    if profile == 1:
+        return 3 * t * t - 2 * t ** 3
+    if profile == 2:
+        return 0.0 if t <= 0.5 else ((t - 0.5) / 0.5) ** 2
+    if profile == 3:
+        return 1 - math.sin(math.pi * t)
+    if t < 0.15:  # profile 4: r1 up to r0 easing out, hold, back easing in
+        u = t / 0.15
+        return 1 - (1 - (1 - u) ** 2)
+    if t <= 0.6:
+        return 0.0
+    return ((t - 0.6) / 0.4) ** 2
+
+
+def radius(profile, t):
+    return R0 + (R1 - R0) * g_of(profile, t)
+
+
+def end_radii(profile, r0=R0, r1=R1):
+    """The radii at the spine's two ends: r1 at both for the swell and the brush."""
+    return (r1, r1) if profile in (3, 4) else (r0, r1)
+
+
+# Points along the ideal spine at most this far apart for a profile: the
+# chord of its radius then strays by well under a millionth of R0.
+PROFILE_STEP = 0.05
+
+
 def program():
     return shlex.split(os.environ.get("PENSTROKE_PROGRAM", "penstroke"))
 
@@ -107,19 +143,34 @@ CASES = {
         polyline([(0, 0), (3, 0), (3, 3)]) + [((20, 0), (60, 0))],
         [([(20, 0), (60, 0)], False)], too_close=True),
 }
+# Each profile on these, in each shape.
+PROFILES = {1: "smooth", 2: "sweep", 3: "swell", 4: "brush"}
+STRAIGHT = [(0, 0), (100, 0)]
+CORNER = [(0, 0), (60, 0), (40, 45)]
+PROFILE_CASES = {
+    "straight stroke": case(polyline(STRAIGHT), [(STRAIGHT, False)]),
+    "curve of 60 short lines": CASES["curve of 60 short lines"],
+    "closed square": case(polyline(SQUARE), [(SQUARE, True)]),
+    "sharp corner": case(polyline(CORNER), [(CORNER, False)]),
+}
+
 # The too-short chain is square-ended all the same: no tips to fit.
 SQUARE_EXTRA = {"chain too short for its tips": [([(0, 0), (3, 0), (3, 3)], False)]}
 
 
 # ---- the ideal stroke, from the chains ----
 
-def union(parts):
+def union(parts, many=False):
     """The union of `parts`. GEOS's overlay now and then drops a piece of
     near-degenerate input (thin slivers meeting at shared corners): each
     piece grows by a ten-millionth first, far below the tolerance, and a
     piece still lost is added on its own."""
     grown = [p.buffer(1e-7, 2) for p in parts]
     whole = unary_union(grown)
+    if many:
+        # Thousands of small pieces along a profile, none thin: checking
+        # each against the whole would take minutes.
+        return whole
     if any(p.difference(whole).area > 1e-9 for p in grown):
         whole = Polygon()
         for p in grown:
@@ -147,17 +198,39 @@ def point_at(points, s, at):
     return points[-1]
 
 
-def spine(points, closed, shape, r0=R0, r1=R1):
-    """Vertices and radii: the chain itself for square ends and loops, else
-    the chain with its ends moved in by r0 and r1 along it."""
+def base_spine(points, closed, shape, profile, r0=R0, r1=R1):
+    """The chain itself for square ends and loops, else the chain with its
+    ends moved in by the end radii along it."""
     s = lengths(points)
     total = s[-1]
+    first, last = end_radii(profile, r0, r1)
     if shape == 1 or closed:
-        return points, [r0 + (r1 - r0) * si / total for si in s]
-    a, b = r0, total - r1
-    w = [point_at(points, s, a)] + [p for p, si in zip(points, s) if a < si < b] + \
+        return points
+    a, b = first, total - last
+    return [point_at(points, s, a)] + [p for p, si in zip(points, s) if a < si < b] + \
         [point_at(points, s, b)]
-    return w, [r0 + (r1 - r0) * si / (b - a) for si in lengths(w)]
+
+
+def spine(points, closed, shape, profile=0, r0=R0, r1=R1):
+    """Vertices and radii along base_spine. A profile's spine has points
+    added every PROFILE_STEP or less between them."""
+    w = base_spine(points, closed, shape, profile, r0, r1)
+    if profile == 0:
+        span = lengths(w)[-1]
+        return w, [r0 + (r1 - r0) * si / span for si in lengths(w)]
+    dense = [w[0]]
+    for i, (p, q) in enumerate(zip(w, w[1:])):
+        n = max(1, math.ceil(math.dist(p, q) / PROFILE_STEP))
+        f = [k / n for k in range(1, n)]
+        # A step of next to none at the spine's ends and at each side of a
+        # corner: the tangents there, which tips and miters take, are the
+        # sides' own.
+        tiny = 1e-4 / math.dist(p, q)
+        f = sorted(set(f + [tiny, 1 - tiny]))
+        dense += [(p[0] + (q[0] - p[0]) * k, p[1] + (q[1] - p[1]) * k) for k in f]
+        dense.append(q)
+    along = lengths(dense)
+    return dense, [radius(profile, si / along[-1]) for si in along]
 
 
 def touch_points(c0, c1, r0, r1):
@@ -198,7 +271,7 @@ def behind(a, b, away_from, reach):
                     (a[0] - reach * ux + reach * nx, a[1] - reach * uy + reach * ny)])
 
 
-def ideal_round(points, closed, pointed):
+def ideal_round(points, closed, pointed, profile=0):
     """The union of the hulls of consecutive vertex discs: each segment's
     quadrilateral between its tangent points and its two discs. A pointed
     tip's circle is no part of the area: the triangle from its tangent
@@ -207,7 +280,7 @@ def ideal_round(points, closed, pointed):
     tip's chord is not. A chain whose near pieces reach out of the tip
     circle behind the chord turns off within its tip: it ends round, as one
     that doubles back does (points_back)."""
-    w, rho = spine(points, closed, 2)
+    w, rho = spine(points, closed, 2, profile)
     last = len(w) - 1
     along = lengths(w)
     tip = [pointed and not closed and points_back(w[0], w[0], w[1], rho[0], rho[1], points[0]),
@@ -217,9 +290,7 @@ def ideal_round(points, closed, pointed):
             [k for k in range(1, last) if along[last] - along[k] < rho[last] + rho[k]]]
     if tip[0] and tip[1] and set(near[0]) & set(near[1]):
         tip = [False, False]
-    quads = [MultiPoint(touch_points(w[i], w[i + 1], rho[i], rho[i + 1]) +
-                        touch_points(w[i + 1], w[i], rho[i + 1], rho[i])).convex_hull
-             for i in range(last)]
+    quads = [hull_of(w[i], w[i + 1], rho[i], rho[i + 1]) for i in range(last)]
     cut, triangles = {}, []
     for end in (0, 1):
         if not tip[end]:
@@ -239,18 +310,52 @@ def ideal_round(points, closed, pointed):
             cut[k] = circle.intersection(back)
         triangles.append(Polygon([points[0] if end == 0 else points[-1]] + chord))
     pieces = quads + triangles
+    corners = set(points)
     for k in range(last + 1):
         if (k == 0 and tip[0]) or (k == last and tip[1]):
+            continue
+        if profile and 0 < k < last and w[k] not in corners and k not in cut:
+            # A point added on a straight stretch: between its two quads'
+            # tangents, a fan of the disc (what its arcs add beyond is far
+            # below the tolerance).
+            pieces.append(fan(w[k], rho[k], w[k - 1], w[k + 1], rho[k - 1], rho[k + 1]))
             continue
         disc = buffered(w[k], rho[k])
         pieces.append(disc.difference(cut[k]) if k in cut else disc)
     if closed:
-        pieces.append(buffered(points[0], max(R0, R1)))
-    return union(pieces)
+        pieces.append(buffered(points[0], max(end_radii(profile))))
+    return union(pieces, profile != 0)
 
 
-def ideal_square(points, closed):
-    w, rho = spine(points, closed, 1)
+def hull_of(c0, c1, r0, r1):
+    """The convex hull of two discs, less their far arcs: a quadrilateral
+    between the tangents' touching points, or the larger disc's square
+    when it holds the other."""
+    if abs(r0 - r1) >= math.dist(c0, c1):
+        big, r = (c0, r0) if r0 > r1 else (c1, r1)
+        return buffered(big, r)
+    return MultiPoint(touch_points(c0, c1, r0, r1) + touch_points(c1, c0, r1, r0)).convex_hull
+
+
+def fan(c, r, before, after, r_before, r_after):
+    """What the disc at a point added on a straight stretch adds to its two
+    hulls: the strip between their chords on it, and the arcs between
+    their touching points on each side, up to the arcs' sagitta (far below
+    the tolerance): the convex hull of those points and the arcs' middles."""
+    if abs(r - r_before) >= math.dist(c, before) or abs(r - r_after) >= math.dist(c, after):
+        return buffered(c, r)
+    ends_in = touch_points(c, before, r, r_before)  # right, then left, going forward
+    ends_out = touch_points(c, after, r, r_after)  # left, then right
+    corners = ends_in + ends_out
+    for p, q in ((ends_in[1], ends_out[0]), (ends_in[0], ends_out[1])):
+        m = ((p[0] + q[0]) / 2 - c[0], (p[1] + q[1]) / 2 - c[1])
+        d = math.hypot(*m) or 1
+        corners.append((c[0] + m[0] * r / d, c[1] + m[1] * r / d))
+    return MultiPoint(corners).convex_hull
+
+
+def ideal_square(points, closed, profile=0):
+    w, rho = spine(points, closed, 1, profile)
     pieces, sides = [], []
     for i in range(len(w) - 1):
         (ax, ay), (bx, by) = w[i], w[i + 1]
@@ -262,7 +367,7 @@ def ideal_square(points, closed):
         sides.append(((nx, ny), left, right))
     joins = [(i, i + 1, w[i + 1], rho[i + 1]) for i in range(len(w) - 2)]
     if closed:
-        joins.append((len(w) - 2, 0, w[0], max(R0, R1)))
+        joins.append((len(w) - 2, 0, w[0], max(end_radii(profile))))
     for before, after, v, r in joins:
         n0, n1 = sides[before][0], sides[after][0]
         turning = n0[0] * n1[1] - n0[1] * n1[0]
@@ -283,13 +388,15 @@ def ideal_square(points, closed):
             if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
                 corner = [v, a, m, c]
         pieces.append(Polygon(corner).buffer(0))
-    return union(pieces)
+    return union(pieces, profile != 0)
 
 
-def ideal(points, closed, shape):
+def ideal(points, closed, shape, profile=0):
     """The ideal area (unions of Shapely's leave zero-area holes where
     pieces meet at a point: they are no rings of the area)."""
-    return ideal_square(points, closed) if shape == 1 else ideal_round(points, closed, shape == 3)
+    if shape == 1:
+        return ideal_square(points, closed, profile)
+    return ideal_round(points, closed, shape == 3, profile)
 
 
 def boundary_rings(area):
@@ -332,8 +439,11 @@ def strokes_of(result):
 
 
 def densified_arc(cx, cy, r, a0, a1):
+    """Points along the arc, its chords within a millionth of the radius of
+    it, and within a millionth of a unit for the vast circles of a
+    profile's nearly straight sides."""
     sweep = (a1 - a0) % (2 * math.pi) or 2 * math.pi
-    n = max(2, int(math.ceil(sweep / (2 * math.acos(1 - 1e-6)))))
+    n = max(2, int(math.ceil(sweep / (2 * math.acos(1 - 1e-6 * min(1, 1 / r))))))
     return [(cx + r * math.cos(a0 + sweep * k / n), cy + r * math.sin(a0 + sweep * k / n))
             for k in range(n + 1)]
 
@@ -349,47 +459,104 @@ def outline_pieces(records):
         elif f[0] == "ci":
             n = list(map(float, f[1:]))
             if len(n) == 3:
-                pieces.append(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi))
+                pieces.append(ArcPoints(densified_arc(n[0], n[1], n[2], 0, 2 * math.pi)))
             else:
                 assert n[5] == 1, rec
                 # The host takes arc angles within one turn.
                 assert 0 <= n[3] < 360 and 0 <= n[4] < 360, rec
                 tilt = math.radians(n[6])
-                pieces.append(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
-                                            math.radians(n[4]) + tilt))
+                pieces.append(ArcPoints(densified_arc(n[0], n[1], n[2], math.radians(n[3]) + tilt,
+                                                      math.radians(n[4]) + tilt)))
     return pieces
+
+
+class ArcPoints(list):
+    """An arc record's points: the host draws every arc counter-clockwise,
+    so a ring that follows a side bending the other way runs through the
+    record from its end to its start."""
 
 
 def rings_of(pieces, scale, rounding=0):
     """The pieces joined end to start into closed rings; fails unless every
-    end meets exactly one other piece's start."""
+    end meets exactly one other piece's start (or, for an arc the ring runs
+    through backwards, its end)."""
     tol = max(1e-9 * scale, rounding)
 
     def key(p):
         return (round(p[0] / tol / 10), round(p[1] / tol / 10))
 
-    starts = {}
+    starts, ends = {}, {}
     for i, p in enumerate(pieces):
         starts.setdefault(key(p[0]), []).append(i)
+        if isinstance(p, ArcPoints):
+            ends.setdefault(key(p[-1]), []).append(i)
+
+    def near(index, end, at):
+        kx, ky = key(end)
+        return [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in index.get((kx + dx, ky + dy), [])
+                if math.dist(pieces[k][at], end) <= 10 * tol]
+
     rings, used = [], set()
-    for i in range(len(pieces)):
+    # Rings start from lines, whose direction is the ring's.
+    order = sorted(range(len(pieces)), key=lambda i: isinstance(pieces[i], ArcPoints))
+    for i in order:
         if i in used:
             continue
-        ring, j = [], i
+        ring, j, path = [], i, pieces[i]
         while j not in used:
             used.add(j)
-            ring.extend(pieces[j][:-1])
-            end = pieces[j][-1]
-            kx, ky = key(end)
-            nxt = [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in starts.get((kx + dx, ky + dy), [])
-                   if math.dist(pieces[k][0], end) <= 10 * tol]
+            ring.extend(path[:-1])
+            end = path[-1]
+            nxt = [k for k in near(starts, end, 0) if k != j]
+            backwards = False
+            if not nxt:
+                nxt = [k for k in near(ends, end, -1) if k != j and (k not in used or k == i)]
+                backwards = True
             if len(nxt) != 1:
                 raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
             j = nxt[0]
+            path = pieces[j][::-1] if backwards else pieces[j]
         if j != i:
             raise AssertionError("an outline path joins another ring part way")
         rings.append(ring)
     return rings
+
+
+def ends_of(record):
+    """A line or arc record's two ends and its unit tangents there, in the
+    direction it is written (arcs counter-clockwise)."""
+    f = record.split()
+    n = list(map(float, f[1:] if f[0] == "ci" else f))
+    if f[0] != "ci":
+        d = math.dist(n[:2], n[2:4])
+        t = ((n[2] - n[0]) / d, (n[3] - n[1]) / d)
+        return (n[0], n[1]), t, (n[2], n[3]), t
+    cx, cy, r = n[:3]
+    a0, a1 = math.radians(n[3] + n[6]), math.radians(n[4] + n[6])
+    return ((cx + r * math.cos(a0), cy + r * math.sin(a0)), (-math.sin(a0), math.cos(a0)),
+            (cx + r * math.cos(a1), cy + r * math.sin(a1)), (-math.sin(a1), math.cos(a1)))
+
+
+def worst_kink(records, scale):
+    """The largest turn, in radians, where one record of the outline meets
+    the next (an arc the ring runs through backwards taken so)."""
+    pieces = [ends_of(r) for r in records]
+    worst = 0.0
+    for i, (_, _, end, t_end) in enumerate(pieces):
+        best = None
+        for j, (a, ta, b, tb) in enumerate(pieces):
+            if j == i:
+                continue
+            for at, t in ((a, ta), (b, (-tb[0], -tb[1]))):
+                d = math.dist(at, end)
+                if d <= 1e-8 * scale and (best is None or d < best[0]):
+                    best = (d, t)
+        if best is None:
+            continue
+        t = best[1]
+        worst = max(worst, abs(math.atan2(t_end[0] * t[1] - t_end[1] * t[0],
+                                          t_end[0] * t[0] + t_end[1] * t[1])))
+    return worst
 
 
 def solid_area(records):
@@ -431,13 +598,19 @@ def outline_area(test, lines, scale, area, what, rounding=0):
 
 def deviation(a, b):
     """The Hausdorff distance between the two areas' boundaries."""
-    return closed_up(a).boundary.hausdorff_distance(closed_up(b).boundary)
+    # Simplified by a millionth, far below the tolerance: the long sides of
+    # a profile's stroke hold tens of thousands of points.
+    return closed_up(a).boundary.simplify(1e-6).hausdorff_distance(
+        closed_up(b).boundary.simplify(1e-6))
 
 
-def half_width_errors(points, closed, shape, outline):
+def half_width_errors(points, closed, shape, outline, profile=0):
     """|measured - expected| half-width at points of the spine away from its
-    vertices, its tips and every other part of the stroke."""
+    vertices, its tips and every other part of the stroke: the linear taper
+    between its vertices, or the profile's radius."""
     w, rho = spine(points, closed, shape)
+    if profile:
+        w = base_spine(points, closed, shape, profile)
     line = LineString(w)
     reach = 2.5 * max(R0, R1)
     errors = []
@@ -454,6 +627,14 @@ def half_width_errors(points, closed, shape, outline):
                    for o in others):
                 continue
             expected = rho[i] + (rho[i + 1] - rho[i]) * f
+            if profile:
+                t = at / s[-1]
+                expected = radius(profile, t)
+                # Where the radius changes faster than the length along,
+                # discs hold their neighbours: no side touches them.
+                slope = (radius(profile, t + 1e-6) - radius(profile, t - 1e-6)) / (2e-6 * s[-1])
+                if abs(slope) > 0.9:
+                    continue
             if shape == 1:
                 # Square ends: across the segment, to both sides.
                 (ax, ay), (bx, by) = w[i], w[i + 1]
@@ -473,17 +654,19 @@ WORST = {}
 
 
 class ChainGeometry(unittest.TestCase):
-    def check(self, name, shape):
-        row = CASES[name]
+    def check(self, name, shape, profile=0):
+        row = CASES[name] if profile == 0 else PROFILE_CASES[name]
         chains = list(row["chains"])
         if shape == 1 and name in SQUARE_EXTRA:
             chains = SQUARE_EXTRA[name] + chains
-        ideals = [ideal(points, closed, shape) for points, closed in chains]
+        ideals = [ideal(points, closed, shape, profile) for points, closed in chains]
+        options = OPTIONS + (["-p%d" % profile] if profile else [])
+        label = (name, shape, profile)
         scale = max(abs(c) for points, _ in chains for p in points for c in p) + max(R0, R1)
         for output in (1, 2, 3):
             with self.subTest(shape=SHAPES[shape], output=output):
                 strokes, too_close = strokes_of(run(row["lines"], ["-c", "-m%d" % shape,
-                                                                    "-l%d" % output] + OPTIONS))
+                                                                    "-l%d" % output] + options))
                 self.assertEqual(too_close, row["too_close"] and shape != 1)
                 self.assertEqual(len(strokes), len(chains), "strokes drawn")
                 for k, (records, area, (points, closed)) in enumerate(zip(strokes, ideals, chains)):
@@ -495,7 +678,7 @@ class ChainGeometry(unittest.TestCase):
                         self.assertLess(dev, TOLERANCE, "solids of stroke %d" % k)
                         self.assertLess(got.symmetric_difference(area).area,
                                         TOLERANCE * area.length, "solids of stroke %d" % k)
-                        WORST[(name, shape, "solids")] = max(WORST.get((name, shape, "solids"), 0), dev)
+                        WORST[label + ("solids",)] = max(WORST.get(label + ("solids",), 0), dev)
                     else:
                         self.assertEqual(solids, [])
                     if output == 2:
@@ -511,11 +694,18 @@ class ChainGeometry(unittest.TestCase):
                     self.assertLess(dev, TOLERANCE, "outline of stroke %d" % k)
                     self.assertLess(enclosed.symmetric_difference(area).area,
                                     TOLERANCE * area.length, "outline of stroke %d" % k)
-                    widths = half_width_errors(points, closed, shape, enclosed)
+                    widths = half_width_errors(points, closed, shape, enclosed, profile)
+                    if profile and shape == 2 and name == "straight stroke":
+                        # Round tips on a straight line: the true outline
+                        # turns nowhere by a kink, and neither may the arcs.
+                        self.assertLess(worst_kink(lines, scale), 1e-3, "a kink in the outline")
+                        # A few arcs for each side, no facets: the side fit
+                        # is what keeps them few.
+                        self.assertLess(len(lines), 80, "records of the outline")
                     if widths:
                         self.assertLess(max(widths), TOLERANCE, "half-width of stroke %d" % k)
-                    WORST[(name, shape, "lines")] = max(WORST.get((name, shape, "lines"), 0), dev,
-                                                        max(widths or [0]))
+                    WORST[label + ("lines",)] = max(WORST.get(label + ("lines",), 0), dev,
+                                                    max(widths or [0]))
 
 
 def random_chain(rnd):
@@ -617,7 +807,7 @@ def boundary_gap(points, samples, r0, r1):
     that point less the radius there (for a radius falling at a rate k
     along a segment, the least is h sqrt(1 - k^2) - r(x) at the along-point
     x shifted by k h / sqrt(1 - k^2) from the foot of the perpendicular h)."""
-    w, rho = spine(points, False, 2, r0, r1)
+    w, rho = spine(points, False, 2, r0=r0, r1=r1)
     a, b = numpy.array(w[:-1]), numpy.array(w[1:])
     ra, rb = numpy.array(rho[:-1]), numpy.array(rho[1:])
     d = b - a
@@ -821,6 +1011,14 @@ def add_cases():
                 self.check(name, shape)
             slug = "".join(c if c.isalnum() else "_" for c in name)
             setattr(ChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
+    for name in PROFILE_CASES:
+        for shape in SHAPES:
+            for profile in PROFILES:
+                def test(self, name=name, shape=shape, profile=profile):
+                    self.check(name, shape, profile)
+                slug = "".join(c if c.isalnum() else "_" for c in name)
+                setattr(ChainGeometry, "test_profile_%s_%s_%s" % (PROFILES[profile], slug,
+                                                                  SHAPES[shape]), test)
 
 
 add_cases()
@@ -828,6 +1026,9 @@ add_cases()
 
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result
-    for (name, shape, what), dev in sorted(WORST.items()):
-        print("worst deviation %-36s %-8s %-6s %.2e" % (name, SHAPES[shape], what, dev))
+    for key, dev in sorted(WORST.items(), key=lambda kv: str(kv[0])):
+        name, shape, profile, what = key if len(key) == 4 else (key[0], key[1], 0, key[2])
+        print("worst deviation %-36s %-8s %-8s %-6s %.2e" % (name, SHAPES[shape],
+                                                             PROFILES.get(profile, "straight"),
+                                                             what, dev))
     sys.exit(0 if result.wasSuccessful() else 1)

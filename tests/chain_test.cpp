@@ -353,4 +353,58 @@ TEST(Chains, FarUpAsAtTheOrigin) {
   }
 }
 
+// -o: each stroke starts at its end nearer to reference point 1. A run
+// with -o must draw what a run without it draws from lines that the file
+// itself gives the way round they should go (worked out by hand below).
+struct FromPoint1Case {
+  const char* name;
+  std::vector<std::string> options;
+  std::string given, turned;  // the lines as given, and as -o must draw them
+  std::string point1;
+};
+
+TEST(Chains, FromPoint1DrawsAsTheLinesTurnedByHand) {
+  const FromPoint1Case cases[] = {
+      // (0,0)-(100,0): (100,0) is 41 from (110,40), (0,0) 114; the second
+      // line's (100,50) is 14 away, its (0,50) 110.
+      {"-a", {"-a"}, line(0, 0, 100, 0) + line(0, 50, 100, 50) + line(120, 40, 200, 40),
+       line(100, 0, 0, 0) + line(100, 50, 0, 50) + line(120, 40, 200, 40), "hp1 110 40\n"},
+      {"-c, an open chain", {"-c"}, line(0, 0, 50, 0) + line(50, 0, 50, 50),
+       line(50, 50, 50, 0) + line(50, 0, 0, 0), "hp1 60 60\n"},
+      // The loop's nearest point is (30,0), inside its first line.
+      {"-c, a loop", {"-c"},
+       line(0, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) + line(0, 100, 0, 0),
+       line(30, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) +
+           line(0, 100, 0, 0) + line(0, 0, 30, 0),
+       "hp1 30 -5\n"},
+      // Lines of two colours are two chains, each turned on its own: (50,0)
+      // is 61 from (60,60), (0,0) 85; (50,50) is 14 away, (50,0) 61.
+      {"-c, two colours", {"-c"}, "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
+       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
+      {"-c -p4, two colours", {"-c", "-p4"},
+       "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
+       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
+      {"-a -p3, two colours", {"-a", "-p3"}, "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
+       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
+      // Without a point 1 in the file, point 1 is the origin.
+      {"-c, no point 1", {"-c"}, line(100, 0, 50, 0) + line(50, 0, 10, 5),
+       line(10, 5, 50, 0) + line(50, 0, 100, 0), ""},
+  };
+  for (const FromPoint1Case& c : cases) {
+    for (const char* shape : {"-m1", "-m2", "-m3"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + shape);
+      Options with_o = c.options, without = c.options;
+      for (Options* o : {&with_o, &without}) o->insert(o->end(), {shape, "-l3", "-s40", "-e10"});
+      with_o.push_back("-o");
+      const Outcome got = run(kHead + c.given + c.point1, with_o);
+      const Outcome want = run(kHead + c.turned + c.point1, without);
+      ASSERT_EQ(got.status, 0) << got.err;
+      EXPECT_NE(strokes_of(want.result), "");
+      EXPECT_EQ(strokes_of(got.result), strokes_of(want.result));
+      // Not what the lines as given draw.
+      EXPECT_NE(strokes_of(got.result), strokes_of(run(kHead + c.given + c.point1, without).result));
+    }
+  }
+}
+
 }  // namespace

@@ -21,7 +21,9 @@ SOURCE = os.environ["PENSTROKE_SOURCE_DIR"]
 # keep working from one release to the next.
 TOP = "penstroke/"
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat",
+           "penstroke-smooth.bat", "penstroke-sweep.bat", "penstroke-swell.bat",
+           "penstroke-brush.bat"]
 PREVIEW = "penstroke-preview.bat"
 ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "penstroke-view.exe", TOP + "README.txt",
             TOP + "README-ja.txt", TOP + "CHANGELOG.txt", TOP + "LICENSE.txt"]
@@ -594,12 +596,12 @@ class ScriptRuns(unittest.TestCase):
                             ("README-ja.txt", "オプション早見表")]:
             options = [row[0] for row in table_rows(read_me(name), title, r"-\S+")]
             self.assertEqual(options, ["-m1 / -m2 / -m3", "-s40 -e10", "-l1 / -l2 / -l3",
-                                       "-r -g -b", "-a", "-c", "-t1"], name)
+                                       "-r -g -b", "-a", "-c", "-o", "-p1 ... -p4", "-t1"], name)
         lines_only = lambda records: all(re.match(r" \S+ \S+ \S+ \S+$|ci |lc", r) for r in records)
         solids_only = lambda records: all(re.match(r"s[lc] |lc", r) for r in records)
         arcs = lambda records: any(r.startswith(("ci ", "sc ")) for r in records)
         for option in ["-m1", "-m2", "-m3", "-s40", "-e10", "-l1", "-l2", "-l3", "-r255", "-g255",
-                       "-b255", "-a", "-c", "-t1"]:
+                       "-b255", "-a", "-c", "-o", "-p1", "-p4", "-t1"]:
             with self.subTest(option=option):
                 records, err, kept = self.stroke_of([option])
                 self.assertEqual(err, b"")  # not " illegal Option."
@@ -647,7 +649,9 @@ class ScriptRuns(unittest.TestCase):
         cases = [
             ("a bundled script, named", [PREVIEW, "penstroke-solid-blue.bat"], self.example,
              b"", "#1e78c8", 0),
-            ("chosen from the list", [PREVIEW], self.example, b"5\r\n", "#1e78c8", 0),
+            # The list numbers the batch files in the order of their names.
+            ("chosen from the list", [PREVIEW], self.example,
+             b"%d\r\n" % (sorted(SCRIPTS).index("penstroke-solid-blue.bat") + 1), "#1e78c8", 0),
             ("a script of one's own, by its path, warning", [
                 PREVIEW, windows_path(os.path.join(self.unpacked, self.own_script(
                     "penstroke-typo.bat", "-m2 -q -s40 -l2 -r255")))], self.example, b"\r\n",

@@ -28,7 +28,9 @@ BOM = b"\xef\xbb\xbf"
 # reads in the console's code page: Japanese Windows' 932 (Shift_JIS).
 # CHANGELOG.txt is the English history followed by the Japanese one.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
-           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
+           "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat",
+           "penstroke-smooth.bat", "penstroke-sweep.bat", "penstroke-swell.bat",
+           "penstroke-brush.bat"]
 PREVIEW = "penstroke-preview.bat"
 TOP = "penstroke"
 MANIFEST = (

@@ -91,7 +91,7 @@ bool drawable(const ChainStroke& stroke) {
 
 Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
                   double r0, double r1, StrokePlace* place) {
-  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style));
+  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style), style.profile);
   if (trace.level == 2) {
     char text[kMaxRecord];
     char* p =
@@ -99,6 +99,7 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
     p = put_fixed<2>(put_text(p, "  L= "), stroke.length);
     p = put_fixed<1>(put_text(p, "  r0="), r0);
     p = put_fixed<1>(put_text(p, " r1="), r1);
+    if (style.profile != Profile::straight) p = put_text(put_text(p, "  profile="), profile_name(style.profile));
     p = put_text(p, chain.closed ? "  closed \n" : " \n");
     put_trace(trace, text, p);
   }

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "exchange/chain_records.h"
 #include "stroke/chain_graph.h"
+#include "stroke/orient.h"
 
 namespace penstroke {
 
@@ -70,15 +72,15 @@ struct SeenLines {
 // -a: each line is a stroke; false where it drew nothing, too close where
 // its tips did not fit.
 void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                      const Selection& sel, double r0, double r1, AttributeState& host,
-                      std::vector<char>& undrawn, bool& too_close) {
+                      const Selection& sel, double r0, double r1, const Point* start_near,
+                      AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
   SeenLines seen(sel);
   for (std::size_t i = 0; i < size_of(sel); ++i) {
     if (!seen.add(i)) continue;
     const AttributeState& state = sel.states[sel.state[i]];
     StrokePlace place{host, state};
-    const Drawn d = write_stroke(fpw, trace, in_colour_of(style, state), sel.ends[i].p1,
-                                 sel.ends[i].p2, r0, r1, &place);
+    const StrokeEnds e = start_near ? from_nearer_end(sel.ends[i], *start_near) : sel.ends[i];
+    const Drawn d = write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0, r1, &place);
     if (d == Drawn::stroke) continue;
     undrawn[i] = 1;
     if (d == Drawn::too_close) too_close = true;
@@ -88,10 +90,13 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
 // -c: each chain is a stroke; the lines of one that drew nothing, and the
 // lines of no length at their nodes, are undrawn.
 void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                       const Selection& sel, double r0, double r1, AttributeState& host,
-                       std::vector<char>& undrawn, bool& too_close) {
+                       const Selection& sel, double r0, double r1, const Point* start_near,
+                       AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
   std::vector<int> chain_of;
-  const std::vector<Chain> chains = form_chains(sel.ends, sel.state, &chain_of);
+  std::vector<Chain> chains = form_chains(sel.ends, sel.state, &chain_of);
+  if (start_near) {
+    for (Chain& c : chains) c = from_nearer_end(std::move(c), *start_near);
+  }
   std::vector<char> drew(chains.size(), 0);
   for (std::size_t k = 0; k < chains.size(); ++k) {
     const Chain& c = chains[k];
@@ -113,15 +118,16 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
 }  // namespace
 
 bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                             const Selection& selection, double r0, double r1) {
+                             const Selection& selection, double r0, double r1,
+                             const Point* start_near) {
   put_bytes(fpw, "# \n");
   AttributeState host = selection.current;
   std::vector<char> undrawn(size_of(selection), 0);
   bool too_close = selection.too_close;
   if (selection.rules.chains) {
-    stroke_each_chain(fpw, trace, style, selection, r0, r1, host, undrawn, too_close);
+    stroke_each_chain(fpw, trace, style, selection, r0, r1, start_near, host, undrawn, too_close);
   } else {
-    stroke_each_line(fpw, trace, style, selection, r0, r1, host, undrawn, too_close);
+    stroke_each_line(fpw, trace, style, selection, r0, r1, start_near, host, undrawn, too_close);
   }
   // Known only now, these can no longer stand where they stood.
   for (std::size_t i = 0; i < undrawn.size(); ++i) {

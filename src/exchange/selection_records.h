@@ -18,8 +18,11 @@ namespace penstroke {
 // and the too-close message, once, when the scan or a stroke found tips that
 // do not fit. A second copy of a line (the same points, either way round,
 // in the same state; for -c the same two nodes) is stroked once and not
-// written again. True when the message was written.
+// written again. True when the message was written. With `start_near`
+// (-o), each stroke starts from its end nearer to that point, a loop from
+// its point nearest to it.
 bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                             const Selection& selection, double r0, double r1);
+                             const Selection& selection, double r0, double r1,
+                             const Point* start_near = nullptr);
 
 }  // namespace penstroke

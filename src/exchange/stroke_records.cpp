@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "exchange/chain_records.h"
 #include "exchange/size_limit.h"
 #include "exchange/writers.h"
 #include "stroke/round.h"
@@ -167,6 +168,11 @@ Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style
     put_trace(trace, text, p);
   }
   if (style.Mode < 1) return Drawn::nothing;
+  // A profile's stroke is a spine of one line and its width law, drawn as
+  // chains are.
+  if (style.profile != Profile::straight) {
+    return write_chain(fpw, trace, style, Chain{{p1, p2}, false, 0}, r0, r1, place);
+  }
   Outline o;
   bool too_close = false;
   if (style.Mode == 1) {

@@ -8,6 +8,7 @@
 #include "exchange/record_sink.h"
 #include "exchange/trace.h"
 #include "stroke/outline.h"
+#include "stroke/profile.h"
 
 namespace penstroke {
 
@@ -17,6 +18,7 @@ struct StrokeStyle {
   int isLineOut;            // output kind: > 1 writes solids; != 2 writes line outlines
   int COLORi;               // line colour: the first "lc" of the exchange file
   int iRed, iGreen, iBlue;  // solid colour, not clamped
+  Profile profile;          // how the width runs along each stroke (-p)
 };
 
 inline bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }

@@ -29,8 +29,8 @@ struct Section {
 // colour of the worked examples: orange for square ends, blue for the others.
 Section section_of(int mode, int isLineOut, const std::vector<StrokeEnds>& strokes, double r0,
                    double r1, int level = 0) {
-  const StrokeStyle style = mode == 1 ? StrokeStyle{mode, isLineOut, 5, 255, 128, 0}
-                                      : StrokeStyle{mode, isLineOut, 5, 0, 0, 255};
+  const StrokeStyle style = mode == 1 ? StrokeStyle{mode, isLineOut, 5, 255, 128, 0, Profile::straight}
+                                      : StrokeStyle{mode, isLineOut, 5, 0, 0, 255, Profile::straight};
   Section s{};
   std::string all;
   s.traced = captured([&](FILE* trace_out) {
@@ -58,11 +58,11 @@ TEST(OutlineRecords, ShapeOfTheStyleChoosesTheRecords) {
   const auto written = [](const StrokeStyle& style, const Outline& o) {
     return captured_records([&](RecordSink& f) { write_outline(f, style, o); });
   };
-  EXPECT_EQ(written({1, 3, 5, 255, 128, 0}, square), kSquareStrokeOrange);
-  EXPECT_EQ(written({2, 3, 5, 0, 0, 255}, round), kRoundStrokeBlue);
-  for (int mode : {0, 4, -1}) EXPECT_EQ(written({mode, 3, 5, 0, 0, 255}, round), "") << mode;
+  EXPECT_EQ(written({1, 3, 5, 255, 128, 0, Profile::straight}, square), kSquareStrokeOrange);
+  EXPECT_EQ(written({2, 3, 5, 0, 0, 255, Profile::straight}, round), kRoundStrokeBlue);
+  for (int mode : {0, 4, -1}) EXPECT_EQ(written({mode, 3, 5, 0, 0, 255, Profile::straight}, round), "") << mode;
   const Outline nowhere = Pen_Kaku({NAN, 0}, {10, 0}, 4, 1);
-  EXPECT_EQ(written({1, 3, 5, 0, 0, 255}, nowhere), "");
+  EXPECT_EQ(written({1, 3, 5, 0, 0, 255, Profile::straight}, nowhere), "");
 }
 
 TEST(SquareRecords, TaperedQuadrilateralSolidsBeforeLines) {

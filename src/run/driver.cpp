@@ -15,10 +15,17 @@
 #include "run/lifecycle.h"
 #include "run/platform.h"
 #include "run/settings.h"
+#include "stroke/spine.h"
 
 namespace penstroke {
 
 namespace {
+
+// The run's profile: an unknown number is said once and drawn as the
+// straight taper.
+Profile profile_of(const RunSettings& rs) {
+  return known_profile(rs.iProfile) ? static_cast<Profile>(rs.iProfile) : Profile::straight;
+}
 
 // What the work file holds once the exchange file has been read.
 enum class Written { result, result_left_out, overflow, read_error };
@@ -33,7 +40,9 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   ScanState st;
   const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
   Selection selection;  // gathered only for -a and -c
-  selection.rules = {rs.isChain, rs.Mode, r0, r1};
+  // Whether round tips fit is judged by the radii the profile ends on.
+  const WidthLaw tips{r0, r1, 0, 1, 0, profile_of(rs)};
+  selection.rules = {rs.isChain, rs.Mode, tips.first(), tips.last()};
   const bool gather = rs.isAllLines || rs.isChain;
   const ScanResult scan =
       (trace.level == 3 && over_limit(jd_xmax))
@@ -44,12 +53,17 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
   release_records(fpw);
-  const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
+  const StrokeStyle style{rs.Mode,   rs.isLineOut, st.COLORi,
+                          rs.iRed,   rs.iGreen,    rs.iBlue,
+                          profile_of(rs)};
   // With -a and -c the line elements are the strokes; the reference points
-  // serve only a file without any.
+  // serve only a file without any. -o starts each from its end nearer to
+  // point 1.
+  const Point point1{st.PX[1], st.PY[1]};
   bool left_out;
   if (gather && selection.line_records > 0) {
-    left_out = write_selection_section(fpw, trace, style, selection, r0, r1);
+    left_out = write_selection_section(fpw, trace, style, selection, r0, r1,
+                                       rs.isFromPoint1 ? &point1 : nullptr);
   } else {
     const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
     left_out = write_stroke_section(fpw, trace, style, between_points, r0, r1);
@@ -168,6 +182,10 @@ int penstroke_main(int argc, const char* const* argv) {
   RunSettings rs;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
+  }
+  if (!known_profile(rs.iProfile)) {
+    std::fprintf(stderr, "\n unknown profile -p%d: drawn as -p0 (the straight taper).\n",
+                 rs.iProfile);
   }
   const Trace trace{rs.isTest, stdout};
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);

@@ -21,6 +21,9 @@ constexpr const char* kUsage =
     "      first point to its second, in the order of the file\n"
     "  -c  connected line elements as one stroke, tapering along the whole\n"
     "      path from point to point, with or without -a\n"
+    "  -o  each stroke of -a and -c from its end nearer to point 1\n"
+    "  -pN width profile: 0 straight taper (default), 1 smooth, 2 sweep,\n"
+    "      3 swell, 4 brush\n"
     "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
 
 constexpr const char* kLicence =

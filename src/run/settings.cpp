@@ -21,7 +21,8 @@ constexpr NumberOption kNumberOptions[] = {
     {'b', &RunSettings::iBlue, 0},     {'d', &RunSettings::iRound, 1},
     {'e', &RunSettings::iPenER, 1},    {'g', &RunSettings::iGreen, 0},
     {'l', &RunSettings::isLineOut, 1}, {'m', &RunSettings::Mode, 1},
-    {'r', &RunSettings::iRed, 0},      {'s', &RunSettings::iPenSR, 1},
+    {'p', &RunSettings::iProfile, 1},  {'r', &RunSettings::iRed, 0},
+    {'s', &RunSettings::iPenSR, 1},
     {'w', &RunSettings::isWait, 1},
 };
 
@@ -53,6 +54,8 @@ int opt(RunSettings& rs, const char* arg) {
     rs.isAllLines = true;  // a number after it means nothing
   } else if (letter == 'c') {
     rs.isChain = true;  // nor after this
+  } else if (letter == 'o') {
+    rs.isFromPoint1 = true;  // nor after this
   } else if (letter == 't') {
     rs.isTest = trace_level(rest);
   } else if (letter == 'x') {

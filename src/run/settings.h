@@ -19,6 +19,12 @@ struct RunSettings {
   // -c: connected line elements are drawn as one stroke each ("chain"),
   // with or without -a.
   bool isChain = false;
+  // -o: every -a stroke and -c chain starts at its end nearer to reference
+  // point 1, a loop at its point nearest to it.
+  bool isFromPoint1 = false;
+  // -pN: the width profile of every stroke ("iProfile": 0 the straight
+  // taper, 1 smooth, 2 sweep, 3 swell, 4 brush).
+  int iProfile = 0;
   int isWait = 0;  // accepted for old invocation scripts; unused
   int iRound = 1;  // accepted for old invocation scripts; unused
   // "-x": an extra colour ("iro") and kind ("syu") of old scripts; unused.

@@ -52,6 +52,8 @@ TEST(Options, EachLetterSetsItsField) {
       {"-x47", &RunSettings::exiro, 4},     {"-x47", &RunSettings::exsyu, 7},
       {"-x-47", &RunSettings::exiro, -4},   {"-x-47", &RunSettings::exsyu, -7},
       {"-x", &RunSettings::exiro, 0},       {"-x", &RunSettings::exsyu, 0},
+      {"-p3", &RunSettings::iProfile, 3},   {"/P0", &RunSettings::iProfile, 0},
+      {"-p", &RunSettings::iProfile, 1},    {"-p-2", &RunSettings::iProfile, -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -68,6 +70,18 @@ TEST(Options, AllLinesIgnoresAnyNumber) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(rs.isAllLines);
     EXPECT_EQ(rs.Mode, 2);
+  }
+}
+
+// -o, like -a, is a switch: a number after it means nothing.
+TEST(Options, FromPoint1IgnoresAnyNumber) {
+  EXPECT_FALSE(RunSettings{}.isFromPoint1);
+  for (const char* arg : {"-o", "/O", "-o0", "-o7"}) {
+    SCOPED_TRACE(arg);
+    testing::internal::CaptureStderr();
+    const RunSettings rs = apply({arg});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(rs.isFromPoint1);
   }
 }
 

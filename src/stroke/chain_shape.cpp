@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "stroke/profile_sides.h"
 #include "stroke/spine.h"
 #include "stroke/trig.h"
 
@@ -17,6 +18,16 @@ namespace {
 // tip circle's centre is put is that centre: a segment of next to no length
 // has no direction to draw by.
 constexpr double kSpineStep = 1e-9;
+
+// How near a profile's radius is followed along the spine, as a fraction of
+// the larger radius: the sides then keep within a tenth of the 1e-4 an
+// outline may stray.
+constexpr double kProfileFollow = 1e-5;
+
+// How near the arcs drawn for a profile's side keep to the true side, as a
+// fraction of the larger radius: a quarter of the 1e-4 an outline may stray,
+// the rest left to the points the side is found through.
+constexpr double kSideFit = 2.5e-5;
 
 // Half the distance from 1 to the next double: the relative rounding of one
 // operation.
@@ -147,7 +158,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
                  bool pointed, Point start_end, Point last_end, double eps, bool outline,
                  ChainStroke& out, Built& b) {
   const bool closed = sp.closed;
-  const double r0 = law.r0, r1 = law.r1;
+  const double r0 = law.first(), r1 = law.last();
   const std::size_t segments = pieces_of(sp);
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
@@ -169,6 +180,22 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
   const double alpha = trig::asin(law.fall), phi = PAI * 0.5 - alpha;
+  // The angle off each segment's direction at which its outer tangents
+  // touch its circles: the taper's own all along, else the segment's. A
+  // segment whose one disc holds the other (the radius changes by its
+  // length or more) has no tangents: it is that disc, and its touching
+  // points are taken square to it.
+  std::vector<double> phis(segments, phi);
+  std::vector<bool> swallowed(segments, false);
+  if (law.profile != Profile::straight) {
+    for (std::size_t i = 0; i < segments; ++i) {
+      const Circle& ca = circles[i];
+      const Circle& cb = circles[circle_at_end(i)];
+      const double fall = (ca.r - cb.r) / length(Point{cb.x - ca.x, cb.y - ca.y});
+      swallowed[i] = !(std::fabs(fall) < 1);
+      phis[i] = PAI * 0.5 - (swallowed[i] ? 0 : trig::asin(fall));
+    }
+  }
   // The outer tangents of a segment touch its circles at these points.
   struct Touch {
     double theta;
@@ -178,7 +205,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
     const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
-    const double theta = direction(pb - pa);
+    const double theta = direction(pb - pa), phi = phis[i];
     return Touch{theta, offset(pa, theta + phi, ca.r), offset(pa, theta - phi, ca.r),
                  offset(pb, theta + phi, cb.r), offset(pb, theta - phi, cb.r)};
   };
@@ -278,13 +305,13 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
     const Touch t = touch(i);
-    const double theta = t.theta;
+    const double theta = t.theta, phi = phis[i];
     const Point la = t.la, ra = t.ra, lb = t.lb, rb = t.rb;
     const bool pointed_here = (i == 0 && tip_pointed[0]) || (i + 1 == segments && tip_pointed[1]);
     const int quad = static_cast<int>(b.pieces.size());
     b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
     const int da = disc_of[i], db = disc_of[circle_at_end(i)];
-    if (outline) {
+    if (outline && !swallowed[i]) {
       b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
       b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
       // A pointed tip's segment is no hull: the tip circle's back is not
@@ -294,7 +321,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
         held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
       }
     }
-    out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
+    if (!swallowed[i]) out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
     if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
       out.solids.push_back(disc_solid(circle_at_end(i)));
     }
@@ -398,7 +425,12 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 // Square ends: a quadrilateral along each segment, cut square at both ends,
 // and at each vertex a miter or bevel on the outer side, across the
 // segments' directions where they meet.
+//
+// Along a profile `slope` holds the radius's rate of change at each point,
+// so that a miter follows the sides' own tangents at the corner, and
+// `added` the points added along straight pieces, where nothing joins.
 void build_square(const Spine& sp, const std::vector<double>& rho, double r0, double r1,
+                  const std::vector<double>& slope, const std::vector<bool>& added,
                   bool outline, ChainStroke& out, Built& b) {
   const bool closed = sp.closed;
   const std::size_t segments = pieces_of(sp);
@@ -428,8 +460,13 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     // The outer side: on the right of a left turn.
     const double side = turning > 0 ? -1 : 1;
     const Point a = v + (side * r) * n0, c = v + (side * r) * n1;
-    const Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
-    const Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
+    Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
+    Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
+    if (!slope.empty()) {
+      const std::size_t k = before + 1 == pieces_of(sp) ? 0 : before + 1;
+      da = u0 + (side * slope[before + 1]) * n0;
+      dc = u1 + (side * slope[k]) * n1;
+    }
     Point m;
     const bool miter = miter_point(a, da, c, dc, v, r, m);
     // Counter-clockwise from the vertex.
@@ -444,7 +481,8 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
-    if (i + 1 < segments) join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
+    if (i + 1 < segments && (added.empty() || !added[i + 1]))
+      join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
   }
   if (closed) join(segments - 1, 0, sp.points[0], std::max(r0, r1), r0 == r1);
 }
@@ -463,6 +501,17 @@ bool all_finite(const Built& b, const ChainStroke& out) {
     if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.r)) return false;
   }
   return true;
+}
+
+// How near a cut of a profile's law may come to a point of the spine: a
+// piece far shorter than the cuts' spacing has a direction its rounding
+// makes up, and the ends of its quadrilaterals would not meet those of its
+// neighbours.
+double kept_apart(const WidthLaw& law, double follow, double total) {
+  const std::vector<double> at = cuts_of(law, follow);
+  double gap = total;
+  for (std::size_t i = 1; i < at.size(); ++i) gap = std::min(gap, at[i] - at[i - 1]);
+  return std::max(kSpineStep * total, gap / 256);
 }
 
 // Back from the chain's own frame to the drawing's.
@@ -527,7 +576,7 @@ void drop_empty_stretches(Boundary& outline) {
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         UnionStats* stats) {
+                         Profile profile, UnionStats* stats) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const std::vector<Point>& v = chain.points;
   double total = 0, magnitude = 0;
@@ -541,10 +590,13 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       mode < 1) {
     return out;
   }
+  // The radii at the two ends of the spine: the profile's.
+  const WidthLaw ends{r0, r1, 0, 1, 0, profile};
+  const double r_first = ends.first(), r_last = ends.last();
   if (mode != 1) {
     // Any shape past the pointed one is measured as a round one, as for a
     // single stroke, and drawn as none.
-    out.too_close = 2 * r0 >= out.length || 2 * r1 >= out.length;
+    out.too_close = 2 * r_first >= out.length || 2 * r_last >= out.length;
     if (out.too_close || mode > 3) return out;
   }
   // The chain in a frame of its own, far from the drawing's origin: its
@@ -556,22 +608,46 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   for (const Point p : whole.points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
   const double eps = kCoincident * scale;
   Built b;
+  // A profile's law is followed through points added along the spine.
+  const double follow = kProfileFollow * std::max(r0, r1);
+  std::vector<bool> added;
+  Spine along{};  // the spine drawn, and its law
+  WidthLaw drawn_law{};
   if (mode == 1) {
-    const WidthLaw law{r0, r1, 0, total, 0};
-    std::vector<double> rho(whole.points.size());
-    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(whole.along[j]);
-    rho.back() = r1;
-    build_square(whole, rho, r0, r1, outline, out, b);
-  } else {
-    const bool closed = chain.closed;
-    const Spine sp = closed ? whole : between(whole, r0, total - r1, kSpineStep * total);
-    const double span = closed ? total : total - r0 - r1;
-    const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span}
-                                : WidthLaw{r0, r1, r0, (total - r1) - r0, (r0 - r1) / span};
+    const WidthLaw law{r0, r1, 0, total, 0, profile};
+    drawn_law = law;
+    const Spine sp = profile == Profile::straight
+                         ? whole
+                         : with_points_at(whole, cuts_of(law, follow), kept_apart(law, follow, total),
+                                          added);
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
-    rho.front() = closed ? law.at(0) : r0;
-    rho.back() = r1;
+    rho.front() = r_first;
+    rho.back() = r_last;
+    std::vector<double> slope;
+    if (profile != Profile::straight) {
+      for (std::size_t j = 0; j < rho.size(); ++j) slope.push_back(law.slope(sp.along[j]));
+    }
+    build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
+    if (profile != Profile::straight) along = sp;
+  } else {
+    const bool closed = chain.closed;
+    const Spine cut =
+        closed ? whole : between(whole, r_first, total - r_last, kSpineStep * total);
+    const double span = closed ? total : total - r_first - r_last;
+    const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span, profile}
+                                : WidthLaw{r0, r1, r_first, (total - r_last) - r_first,
+                                           (r0 - r1) / span, profile};
+    drawn_law = law;
+    const Spine sp = profile == Profile::straight
+                         ? cut
+                         : with_points_at(cut, cuts_of(law, follow), kept_apart(law, follow, total),
+                                          added);
+    if (profile != Profile::straight) along = sp;
+    std::vector<double> rho(sp.points.size());
+    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
+    rho.front() = closed ? law.at(0) : r_first;
+    rho.back() = r_last;
     const Point start_end = whole.points.front(), last_end = whole.points.back();
     build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
   }
@@ -586,6 +662,10 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   const double merge = std::max(kMergeFraction * std::max(r0, r1), straight);
   if (outline) {
     out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale, merge, stats);
+  }
+  if (outline && profile != Profile::straight) {
+    fit_profile_sides(out.outline, along, added, drawn_law, mode != 1,
+                      kSideFit * std::max(r0, r1));
   }
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());

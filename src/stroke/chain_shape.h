@@ -6,6 +6,7 @@
 #include "stroke/area_union.h"
 #include "stroke/chain_graph.h"
 #include "stroke/outline.h"
+#include "stroke/profile.h"
 
 namespace penstroke {
 
@@ -39,7 +40,7 @@ struct ChainStroke {
 // Nothing is drawn for that, for a radius below zero or both zero, or for
 // numbers that are not finite. The outline is computed only when asked.
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         UnionStats* stats = nullptr);
+                         Profile profile = Profile::straight, UnionStats* stats = nullptr);
 
 // A miter reaches at most this many radii from its vertex.
 constexpr double kMiterLimit = 4;

@@ -75,7 +75,7 @@ TEST(ChainShape, TheUnionLooksAtABoundedNumberOfPiecesForEachLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UnionStats stats;
-    const ChainStroke s = chain_stroke(c.chain, 2, 4, 1, true, &stats);
+    const ChainStroke s = chain_stroke(c.chain, 2, 4, 1, true, Profile::straight, &stats);
     ASSERT_TRUE(s.drawn);
     ASSERT_FALSE(s.outline.rings.empty());
     if (c.rings) {

@@ -80,4 +80,54 @@ Spine between(const Spine& s, double from, double to, double step) {
   return t;
 }
 
+std::vector<double> cuts_of(const WidthLaw& law, double tol) {
+  std::vector<double> at;
+  if (law.profile == Profile::straight || !(law.span > 0)) return at;
+  const double change = std::fabs(law.r1 - law.r0);
+  for (const ProfileStretch& p : profile_stretches(law.profile)) {
+    // A chord of a curve bent by at most k (here d2r/ds2) over a length h
+    // strays at most k h^2 / 8 from it.
+    const double k = change * p.bend / (law.span * law.span), len = (p.to - p.from) * law.span;
+    double n = k > 0 && tol > 0 ? std::ceil(len * std::sqrt(k / (8 * tol))) : 1;
+    n = std::clamp(n, 1.0, 1e6);
+    const auto count = static_cast<std::size_t>(n);
+    for (std::size_t j = 0; j < count; ++j) {
+      at.push_back(law.from + law.span * (p.from + (p.to - p.from) * (static_cast<double>(j) / n)));
+    }
+  }
+  at.push_back(law.from + law.span);
+  // A cut just inside each end, so that the first and the last piece run
+  // as the law does at the ends, where tips take their tangents.
+  if (at.size() > 2) {
+    const double nearest = std::min(at[1] - at[0], at[at.size() - 1] - at[at.size() - 2]);
+    at.insert(at.begin() + 1, at[0] + nearest / 64);
+    at.insert(at.end() - 1, at.back() - nearest / 64);
+  }
+  return at;
+}
+
+Spine with_points_at(const Spine& s, const std::vector<double>& at, double step,
+                     std::vector<bool>& added) {
+  Spine t{{}, {}, {}, s.closed};
+  added.clear();
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < pieces_of(s); ++i) {
+    t.points.push_back(s.points[i]);
+    t.along.push_back(s.along[i]);
+    added.push_back(false);
+    const double a = s.along[i], b = s.along[i + 1];
+    const Point p = s.points[i], q = s.points[i + 1];
+    while (k < at.size() && at[k] <= a + step) ++k;
+    for (; k < at.size() && at[k] < b - step; ++k) {
+      t.points.push_back(p + ((at[k] - a) / (b - a)) * (q - p));
+      t.along.push_back(at[k]);
+      added.push_back(true);
+    }
+  }
+  t.points.push_back(s.points.back());
+  t.along.push_back(s.along.back());
+  added.push_back(false);
+  return t;
+}
+
 }  // namespace penstroke

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "stroke/point.h"
+#include "stroke/profile.h"
 
 namespace penstroke {
 
@@ -33,13 +34,38 @@ Point heading_in(const Spine& s, std::size_t i);
 Point point_at(const Spine& s, double at);
 
 // The half-width along a spine, by the length along it: from r0 at `from`
-// to r1 at `from + span`, linear between (a straight taper). `fall` is how
-// fast it falls: the sine of the angle between a straight piece and the
-// outer tangents of two of its discs, the same all along.
+// to r1 at `from + span` as the profile runs (linear between for the
+// straight taper). `fall` is how fast a straight taper falls: the sine of
+// the angle between a straight piece and the outer tangents of two of its
+// discs, the same all along.
 struct WidthLaw {
   double r0, r1, from, span, fall;
-  double at(double s) const { return r0 + (r1 - r0) * ((s - from) / span); }
+  Profile profile;
+  double at(double s) const {
+    if (profile == Profile::straight) return r0 + (r1 - r0) * ((s - from) / span);
+    const double g = profile_g(profile, (s - from) / span);
+    return g == 0 ? r0 : g == 1 ? r1 : r0 + (r1 - r0) * g;
+  }
+  // The radius at the spine's start and at its end.
+  double first() const { return profile_g(profile, 0) == 0 ? r0 : r1; }
+  double last() const { return profile_g(profile, 1) == 1 ? r1 : r0; }
+  // d(radius)/d(length along).
+  double slope(double s) const {
+    return (r1 - r0) * profile_slope(profile, (s - from) / span) / span;
+  }
 };
+
+// Lengths along a law's spine where it is cut so that the radius, linear
+// between two cuts, stays within `tol` of the law's: every end of a
+// profile's stretches, and as many between as its bend needs. Empty for
+// the straight taper.
+std::vector<double> cuts_of(const WidthLaw& law, double tol);
+
+// The spine with points added at the lengths `at` (ascending) that fall
+// inside a piece by more than `step`; `added` tells, point by point,
+// which are new.
+Spine with_points_at(const Spine& s, const std::vector<double>& at, double step,
+                     std::vector<bool>& added);
 
 // The chain of points as a spine in a frame of its own: its points less
 // `origin` (an exact subtraction: see own_origin), with the joints where

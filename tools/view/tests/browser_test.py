@@ -110,16 +110,33 @@ def line_width(shot, start, end):
     return covered * abs(math.cos(math.atan2(r1 - r0, c1 - c0)))
 
 
+def profile_g(profile, t):
+    """The width profile of -pN, from its formula in the README: the
+    half-width at the fraction t of the spine is r0 + (r1 - r0) g(t)."""
+    if profile == 1:
+        return 3 * t * t - 2 * t ** 3
+    if profile == 2:
+        return 0.0 if t <= 0.5 else (2 * t - 1) ** 2
+    if profile == 3:
+        return 1 - math.sin(math.pi * t)
+    if profile == 4:
+        return (1 - t / 0.15) ** 2 if t < 0.15 else 0.0 if t <= 0.6 else ((t - 0.6) / 0.4) ** 2
+    return t
+
+
 class Chain:
     """A round-ended chain stroke: the chain with its ends moved in by the
-    tip radii is the spine, the half-width linear in the length along it;
-    the area is every point within the half-width of a point of the spine."""
+    tip radii is the spine, the half-width linear in the length along it
+    (or following a profile, whose tips are its end radii: r1 at both for
+    the swell and the brush); the area is every point within the
+    half-width of a point of the spine."""
 
-    def __init__(self, points, r0, r1):
+    def __init__(self, points, r0, r1, profile=0):
         lengths = [0.0]
         for a, b in zip(points, points[1:]):
             lengths.append(lengths[-1] + math.dist(a, b))
-        start, end = r0, lengths[-1] - r1
+        first, last = (r1, r1) if profile in (3, 4) else (r0, r1)
+        start, end = first, lengths[-1] - last
         self.samples = []  # (x, y, half-width) every twentieth of a unit
         for k in range(int((end - start) * 20) + 1):
             s = start + k / 20
@@ -127,7 +144,7 @@ class Chain:
             f = (s - lengths[i]) / (lengths[i + 1] - lengths[i])
             (ax, ay), (bx, by) = points[i], points[i + 1]
             self.samples.append((ax + f * (bx - ax), ay + f * (by - ay),
-                                 r0 + (r1 - r0) * (s - start) / (end - start)))
+                                 r0 + (r1 - r0) * profile_g(profile, (s - start) / (end - start))))
 
     def margin(self, x, y):
         """How far (x, y) is outside the area (negative: inside)."""
@@ -254,6 +271,36 @@ class SelectionPictures(unittest.TestCase):
                             for flip in (1, -1):
                                 start, _ = chain.side(k, flip)
                                 self.assertTrue(shows(shot, start, colour), (start, colour))
+
+
+# The profile sheet: the same wave with -p0 to -p4 (tools/make-pictures).
+PROFILE_PICTURES = {0: "profile-0-straight.svg", 1: "profile-1-smooth.svg",
+                    2: "profile-2-sweep.svg", 3: "profile-3-swell.svg", 4: "profile-4-brush.svg"}
+
+
+class ProfilePictures(unittest.TestCase):
+    """Each picture of the profile sheet in Chromium: filled where the
+    profile's stroke is, white where it is not, at every size."""
+
+    def test_each_profile_filled_inside_white_outside(self):
+        chromium()
+        with tempfile.TemporaryDirectory() as directory:
+            for profile, name in PROFILE_PICTURES.items():
+                chain = Chain(WAVE, 6.0, 1.5, profile)
+                for scale in SCALES:
+                    with self.subTest(profile=profile, scale=scale):
+                        where = os.path.join(directory, "%d-%d" % (profile, scale))
+                        os.mkdir(where)
+                        shot = Screenshot(where, os.path.join(REPO, "docs", name), scale)
+                        counts = {True: 0, False: 0}
+                        for x, y, inside in chain.clear_samples(0.6):
+                            counts[inside] += 1
+                            expected = FILL if inside else WHITE
+                            colour = shot.rgb_at(x, y)
+                            self.assertTrue(near(colour, expected),
+                                            "(%g, %g): %s, not %s" % (x, y, colour, expected))
+                        self.assertGreater(counts[True], 50)
+                        self.assertGreater(counts[False], 50)
 
 
 class BrowserPictures(unittest.TestCase):

@@ -1,0 +1,183 @@
+#include "stroke/profile_sides.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "stroke/outline.h"
+#include "stroke/side_fit.h"
+
+namespace penstroke {
+
+namespace {
+
+// An arc that strays less than this fraction of the tolerance from its
+// chord is drawn as the chord.
+constexpr double kStraight = 1e-3;
+
+// A straight piece of the spine along which points were added.
+struct Stretchy {
+  Point p, t, n;     // its start, its direction and the normal to its left
+  double s0, s1;     // its lengths along the spine at both ends
+  double lo_x, lo_y, hi_x, hi_y;  // a box round it, reach included
+};
+
+// The law's rate of change, kept short of 1: where it reaches 1 a disc
+// holds its neighbours and no side touches it.
+double rate(const WidthLaw& law, double s) { return std::clamp(law.slope(s), -0.999, 0.999); }
+
+// The true side `side` (+1 left, -1 right) at length s along piece q.
+Point side_point(const Stretchy& q, const WidthLaw& law, bool discs, int side, double s) {
+  const Point c = q.p + (s - q.s0) * q.t;
+  const double r = law.at(s);
+  if (!discs) return c + (side * r) * q.n;
+  const double k = rate(law, s);
+  return c + r * ((-k) * q.t + (side * std::sqrt(1 - k * k)) * q.n);
+}
+
+// Its unit tangent, heading the way s grows.
+Point side_tangent(const Stretchy& q, const WidthLaw& law, bool discs, int side, double s) {
+  const double k = rate(law, s);
+  const Point d = discs ? std::sqrt(1 - k * k) * q.t + (side * k) * q.n : q.t + (side * k) * q.n;
+  return (1 / length(d)) * d;
+}
+
+// Where along q the side passes the point x across from it: the length s
+// whose side point lies square across from x; false when none does.
+bool along_of(const Stretchy& q, const WidthLaw& law, bool discs, int side, Point x, double& s) {
+  const double u = dot(x - q.p, q.t) + q.s0;
+  const auto ahead = [&](double at) { return dot(side_point(q, law, discs, side, at) - q.p, q.t) + q.s0; };
+  double lo = q.s0, hi = q.s1;
+  if (u < ahead(lo) || u > ahead(hi)) return false;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (ahead(mid) < u ? lo : hi) = mid;
+  }
+  s = 0.5 * (lo + hi);
+  return true;
+}
+
+}  // namespace
+
+void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<bool>& added,
+                       const WidthLaw& law, bool discs, double tol) {
+  // The straight pieces with points added along them.
+  std::vector<Stretchy> pieces;
+  const double reach = 2 * std::max(std::fabs(law.r0), std::fabs(law.r1));
+  for (std::size_t i = 0; i + 1 < sp.points.size();) {
+    std::size_t j = i + 1;
+    while (j + 1 < sp.points.size() && added[j]) ++j;
+    if (j > i + 1) {
+      const Point a = sp.points[i], b = sp.points[j], d = b - a;
+      const double len = length(d);
+      const Point t = (1 / len) * d;
+      pieces.push_back({a, t, {-t.y, t.x}, sp.along[i], sp.along[j],
+                        std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
+                        std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach});
+    }
+    i = j;
+  }
+  if (pieces.empty()) return;
+  const double near = tol;  // a point this close to a true side is on it
+
+  // Which piece and side a point lies on, -1 for none.
+  const auto on_side = [&](Point x, int& side, double& s) {
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const Stretchy& q = pieces[k];
+      if (x.x < q.lo_x || x.x > q.hi_x || x.y < q.lo_y || x.y > q.hi_y) continue;
+      for (const int sd : {1, -1}) {
+        double at = 0;
+        if (!along_of(q, law, discs, sd, x, at)) continue;
+        if (length(side_point(q, law, discs, sd, at) - x) <= near) {
+          side = sd;
+          s = at;
+          return static_cast<int>(k);
+        }
+      }
+    }
+    return -1;
+  };
+
+  Boundary out;
+  out.arcs = outline.arcs;
+  for (const Ring& ring : outline.rings) {
+    const std::size_t n = ring.count;
+    const Stretch* e = outline.stretches.data() + ring.first;
+    // Each stretch's piece and side, when its ends and its middle lie on one.
+    std::vector<int> on(n, -1), side(n, 0);
+    std::vector<double> sa(n), sb(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      Point mid = 0.5 * (e[i].a + e[i].b);
+      if (e[i].arc >= 0) {
+        const Arc& a = outline.arcs[static_cast<std::size_t>(e[i].arc)];
+        mid = offset(a.c, a.start + 0.5 * a.sweep, a.r);
+      }
+      int s1 = 0, s2 = 0, s3 = 0;
+      double m = 0;
+      const int k1 = on_side(e[i].a, s1, sa[i]), k2 = on_side(e[i].b, s2, sb[i]),
+                k3 = on_side(mid, s3, m);
+      if (k1 >= 0 && k1 == k2 && k2 == k3 && s1 == s2 && s2 == s3) {
+        on[i] = k1;
+        side[i] = s1;
+      }
+    }
+    // Runs of two or more stretches on one side, from a stretch that starts one.
+    std::size_t start = 0;
+    if (ring.closed) {
+      while (start < n && on[start] >= 0 && on[start] == on[(start + n - 1) % n] &&
+             side[start] == side[(start + n - 1) % n])
+        ++start;
+      if (start == n) start = 0;
+    }
+    const std::size_t first = out.stretches.size();
+    for (std::size_t c = 0; c < n;) {
+      const std::size_t i = (start + c) % n;
+      std::size_t len = 1;
+      while (on[i] >= 0 && c + len < n && on[(i + len) % n] == on[i] && side[(i + len) % n] == side[i])
+        ++len;
+      if (on[i] < 0 || len < 2) {
+        out.stretches.push_back(e[i]);
+        ++c;
+        continue;
+      }
+      const std::size_t last = (i + len - 1) % n;
+      const Stretchy& q = pieces[static_cast<std::size_t>(on[i])];
+      const int sd = side[i];
+      const Point a = e[i].a, b = e[last].b;
+      const double s_a = sa[i], s_b = sb[last];
+      const Point da = a - side_point(q, law, discs, sd, s_a), db = b - side_point(q, law, discs, sd, s_b);
+      const double way = s_b > s_a ? 1 : -1;
+      const SmoothCurve curve{
+          [&, s_a, s_b, da, db](double t) {
+            return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + (1 - t) * da + t * db;
+          },
+          [&, s_a, s_b, way](double t) {
+            return way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a));
+          },
+          0, 1};
+      const std::size_t from_here = out.stretches.size();
+      for (const FitPiece& f : fit_side(curve, tol)) {
+        // An arc that strays from its chord by next to nothing is that
+        // chord: a held width's side is straight, and an arc of a vast
+        // circle would carry a centre far out, its digits rounded.
+        const double sagitta = f.r * (1 - unit(0.5 * f.sweep).x);
+        if (is_line(f) || !(sagitta > kStraight * tol)) {
+          out.stretches.push_back({f.a, f.b, -1});
+          continue;
+        }
+        // Arcs run counter-clockwise: one the side turns clockwise along
+        // goes from its end.
+        const double from = f.sweep > 0 ? f.start : f.start + f.sweep;
+        out.stretches.push_back({f.a, f.b, static_cast<int>(out.arcs.size())});
+        out.arcs.push_back({f.c, f.r, from, std::fabs(f.sweep)});
+      }
+      out.stretches[from_here].a = a;
+      out.stretches.back().b = b;
+      c += len;
+    }
+    out.rings.push_back({first, out.stretches.size() - first, ring.closed});
+  }
+  outline = std::move(out);
+}
+
+}  // namespace penstroke
