@@ -22,20 +22,6 @@ namespace {
 
 using Options = std::vector<std::string>;
 
-// A run as the host makes it, where a trace level keeps the host's file.
-Outcome run(const std::string& exchange, const Options& args) {
-  const bool traced = std::any_of(args.begin(), args.end(), [](const std::string& a) {
-    return a == "-t1" || a == "-t2" || a == "-t3";
-  });
-  return run_for_result(exchange, args, traced);
-}
-
-std::string line(double x1, double y1, double x2, double y2) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, " %.6f %.6f %.6f %.6f\n", x1, y1, x2, y2);
-  return buf;
-}
-
 const std::string kHead = "# drawn\nlg0\nly0\nlt1\nlc3\n";
 
 // The records between the two "# " lines that frame the strokes.
@@ -85,9 +71,10 @@ TEST(Chains, LinesThatMeetNowhereAreDrawnAsMinusADrawsThem) {
   std::uniform_real_distribution<double> coordinate(-500, 500);
   std::string host = kHead;
   for (int i = 0; i < 12; ++i) {
-    host += line(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
+    host +=
+        line_record(coordinate(random), coordinate(random), coordinate(random), coordinate(random));
   }
-  host += line(10, 10, 10, 300);
+  host += line_record(10, 10, 10, 300);
   host += " 1 2 x 4\nhp1 0 0\nhp2 50 50\n";
   for (const char* shape : {"-m0", "-m1", "-m2", "-m3", "-m4"}) {
     for (const char* output : {"-l1", "-l2", "-l3"}) {
@@ -98,7 +85,8 @@ TEST(Chains, LinesThatMeetNowhereAreDrawnAsMinusADrawsThem) {
         with_a.push_back("-a");
         with_c.push_back("-c");
         with_both.insert(with_both.end(), {"-a", "-c"});
-        const Outcome a = run(host, with_a), c = run(host, with_c), both = run(host, with_both);
+        const Outcome a = run_as_host(host, with_a), c = run_as_host(host, with_c),
+                      both = run_as_host(host, with_both);
         ASSERT_EQ(a.status, 0) << a.err;
         EXPECT_EQ(c.status, 0);
         EXPECT_EQ(c.result, a.result);
@@ -112,7 +100,8 @@ TEST(Chains, LinesThatMeetNowhereAreDrawnAsMinusADrawsThem) {
 TEST(Chains, WithoutLineElementsTheReferencePointsDraw) {
   const std::string host = kHead + "hp1 0 0\nhp2 100 30\n";
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
-    const Outcome plain = run(host, {shape, "-l3"}), chained = run(host, {shape, "-l3", "-c"});
+    const Outcome plain = run_as_host(host, {shape, "-l3"}),
+                  chained = run_as_host(host, {shape, "-l3", "-c"});
     EXPECT_EQ(chained.status, 0);
     EXPECT_EQ(chained.result, plain.result);
   }
@@ -120,12 +109,13 @@ TEST(Chains, WithoutLineElementsTheReferencePointsDraw) {
 
 // Three lines from (0, 0) by way of (30, 0) and (30, 40) to (0, 40), in
 // mixed directions: one stroke, 100 long.
-const std::string kThreeLines = line(30, 0, 0, 0) + line(30, 0, 30, 40) + line(0, 40, 30, 40);
+const std::string kThreeLines =
+    line_record(30, 0, 0, 0) + line_record(30, 0, 30, 40) + line_record(0, 40, 30, 40);
 
 TEST(Chains, ConnectedLinesAreOneStroke) {
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
     SCOPED_TRACE(shape);
-    const Outcome c = run(kHead + kThreeLines, {shape, "-l3", "-c", "-b255"});
+    const Outcome c = run_as_host(kHead + kThreeLines, {shape, "-l3", "-c", "-b255"});
     ASSERT_EQ(c.status, 0) << c.err;
     const std::string strokes = strokes_of(c.result);
     // One stroke: one solid colour and one line colour, solids first.
@@ -152,10 +142,10 @@ TEST(Chains, TraceLevelsTwoAndThreeWriteTheRecordsOfNoTrace) {
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
     SCOPED_TRACE(shape);
     const std::string host = kHead + kThreeLines;
-    const Outcome plain = run(host, {shape, "-l3", "-c"});
+    const Outcome plain = run_as_host(host, {shape, "-l3", "-c"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     for (const char* level : {"-t2", "-t3"}) {
-      const Outcome traced = run(host, {shape, "-l3", "-c", level});
+      const Outcome traced = run_as_host(host, {shape, "-l3", "-c", level});
       EXPECT_EQ(traced.status, 0);
       EXPECT_EQ(traced.result, plain.result) << level;
     }
@@ -163,7 +153,8 @@ TEST(Chains, TraceLevelsTwoAndThreeWriteTheRecordsOfNoTrace) {
 }
 
 TEST(Chains, TraceLevelTwoTellsEachChain) {
-  const Outcome c = run(kHead + kThreeLines + line(100, 0, 200, 0), {"-m2", "-c", "-t2"});
+  const Outcome c =
+      run_as_host(kHead + kThreeLines + line_record(100, 0, 200, 0), {"-m2", "-c", "-t2"});
   ASSERT_EQ(c.status, 0) << c.err;
   EXPECT_NE(c.out.find(native_text("## chain lines=3  L= 100.00  r0=4.0 r1=1.0 \n")),
             std::string::npos)
@@ -172,7 +163,8 @@ TEST(Chains, TraceLevelTwoTellsEachChain) {
   EXPECT_NE(c.out.find(native_text("## P1= (100.00 , 0.00)  P2= (200.00 , 0.00) \n")),
             std::string::npos)
       << c.out;
-  const Outcome loop = run(kHead + kThreeLines + line(0, 0, 0, 40), {"-m2", "-c", "-t2"});
+  const Outcome loop =
+      run_as_host(kHead + kThreeLines + line_record(0, 0, 0, 40), {"-m2", "-c", "-t2"});
   EXPECT_NE(loop.out.find(native_text("## chain lines=4  L= 140.00  r0=4.0 r1=1.0  closed \n")),
             std::string::npos)
       << loop.out;
@@ -181,7 +173,7 @@ TEST(Chains, TraceLevelTwoTellsEachChain) {
 // Level 1: a circle record for each vertex circle, ahead of the stroke.
 TEST(Chains, TraceLevelOneDrawsTheVertexCircles) {
   for (const char* shape : {"-m1", "-m2"}) {
-    const Outcome c = run(kHead + kThreeLines, {shape, "-l1", "-c", "-t1"});
+    const Outcome c = run_as_host(kHead + kThreeLines, {shape, "-l1", "-c", "-t1"});
     ASSERT_EQ(c.status, 0) << c.err;
     const std::string strokes = strokes_of(c.result);
     // The chain runs from (0, 40), so that its earliest line runs its own
@@ -205,16 +197,17 @@ TEST(Chains, TraceLevelOneDrawsTheVertexCircles) {
 // Too short for round tips: 2 r0 at least the whole length. The message is
 // written once however many chains are too short, and the rest are drawn.
 TEST(Chains, TooCloseOncePerRun) {
-  const std::string host = kHead + line(0, 0, 3, 0) + line(3, 0, 3, 4) + line(50, 0, 53, 0) +
-                           line(53, 0, 53, 4) + line(100, 0, 100, 50) + line(100, 50, 150, 50);
+  const std::string host = kHead + line_record(0, 0, 3, 0) + line_record(3, 0, 3, 4) +
+                           line_record(50, 0, 53, 0) + line_record(53, 0, 53, 4) +
+                           line_record(100, 0, 100, 50) + line_record(100, 50, 150, 50);
   for (const char* shape : {"-m2", "-m3"}) {
-    const Outcome c = run(host, {shape, "-l1", "-c"});
+    const Outcome c = run_as_host(host, {shape, "-l1", "-c"});
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(count(c.result, native_text(kTooCloseRecord)), 1u);
     EXPECT_EQ(count(strokes_of(c.result), "lc3 "), 1u);
   }
   // Square ends have no tips: all three are drawn, and no message.
-  const Outcome square = run(host, {"-m1", "-l1", "-c"});
+  const Outcome square = run_as_host(host, {"-m1", "-l1", "-c"});
   EXPECT_EQ(count(strokes_of(square.result), "lc3 "), 3u);
   EXPECT_EQ(square.result.find(kTooCloseRecord), std::string::npos);
 }
@@ -226,11 +219,12 @@ TEST(Chains, TooCloseOncePerRun) {
 TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
   // Overflowing, and past the host's 10^15 without overflowing.
   const std::string huge = " 1e308 0 -1e308 0\n -1e308 0 -1e308 1e308\n" +
-                           line(1e16, 0, 1e16, 100) + line(1e16, 100, 1e16 + 100, 100);
+                           line_record(1e16, 0, 1e16, 100) +
+                           line_record(1e16, 100, 1e16 + 100, 100);
   const std::string host = kHead + huge + kThreeLines + " nan 0 5 5\n 5 5 29 29\n";
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
     SCOPED_TRACE(shape);
-    const Outcome c = run(host, {shape, "-l3", "-c"});
+    const Outcome c = run_as_host(host, {shape, "-l3", "-c"});
     ASSERT_EQ(c.status, 0) << c.err;
     const ResultParts parts = framed_parts(c.result);
     // The three lines, and the lone line from (5, 5): two strokes.
@@ -239,7 +233,7 @@ TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
     EXPECT_EQ(parts.strokes.find("inf"), std::string::npos);
     EXPECT_EQ(parts.head, native_text(kHead + huge + " nan 0 5 5\n"));
   }
-  const Outcome negative = run(kHead + kThreeLines, {"-m1", "-l3", "-c", "-e-10"});
+  const Outcome negative = run_as_host(kHead + kThreeLines, {"-m1", "-l3", "-c", "-e-10"});
   EXPECT_EQ(strokes_of(negative.result), native_text(kThreeLines));
 }
 
@@ -255,7 +249,7 @@ TEST(Chains, OptionsThatDrawNoStroke) {
       Options args = options;
       args.insert(args.end(), {output, "-c"});
       SCOPED_TRACE(testing::PrintToString(args));
-      const Outcome c = run(kHead + kThreeLines, args);
+      const Outcome c = run_as_host(kHead + kThreeLines, args);
       ASSERT_EQ(c.status, 0) << c.err;
       const ResultParts parts = framed_parts(c.result);
       const bool shape_draws_nothing = options[0] == "-m4";
@@ -277,7 +271,7 @@ TEST(Chains, AVertexAtATipCircleCentreButForRoundingAddsNoRecord) {
   for (const char* shape : {"-m2", "-m3"}) {
     SCOPED_TRACE(shape);
     const Options args = {shape, "-l3", "-c", "-s40", "-e10"};
-    const Outcome exact = run(at_centre, args), rounded = run(an_ulp_past, args);
+    const Outcome exact = run_as_host(at_centre, args), rounded = run_as_host(an_ulp_past, args);
     ASSERT_EQ(exact.status, 0) << exact.err;
     EXPECT_EQ(rounded.status, 0);
     EXPECT_EQ(kinds_of(strokes_of(rounded.result)), kinds_of(strokes_of(exact.result)));
@@ -288,8 +282,8 @@ TEST(Chains, AVertexAtATipCircleCentreButForRoundingAddsNoRecord) {
 // frame's eight sides, each one line record, however the rings were
 // traced (here the outer ring begins mid-side).
 TEST(Chains, ALoopsSidesAreOneRecordEach) {
-  const Outcome c =
-      run(kHead + kThreeLines + line(0, 0, 0, 40), {"-m1", "-l1", "-c", "-s40", "-e40"});
+  const Outcome c = run_as_host(kHead + kThreeLines + line_record(0, 0, 0, 40),
+                                {"-m1", "-l1", "-c", "-s40", "-e40"});
   ASSERT_EQ(c.status, 0) << c.err;
   // A side as its two ends, the lesser first: records may run either way.
   using End = std::pair<double, double>;
@@ -323,13 +317,13 @@ TEST(Chains, FarUpAsAtTheOrigin) {
   for (int i = 0; i < 119; ++i) {
     const double x0 = 2.0 * i, x1 = x0 + 2, y0 = 3 * std::sin(0.3 * i),
                  y1 = 3 * std::sin(0.3 * (i + 1));
-    at_origin += line(x0, y0, x1, y1);
-    far_up += line(x0, y0 + up, x1, y1 + up);
+    at_origin += line_record(x0, y0, x1, y1);
+    far_up += line_record(x0, y0 + up, x1, y1 + up);
   }
   for (const char* shape : {"-m2", "-m3"}) {
     SCOPED_TRACE(shape);
     const Options args = {shape, "-l3", "-c"};
-    const Outcome near = run(at_origin, args), far = run(far_up, args);
+    const Outcome near = run_as_host(at_origin, args), far = run_as_host(far_up, args);
     ASSERT_EQ(near.status, 0) << near.err;
     ASSERT_EQ(far.status, 0) << far.err;
     const std::vector<std::string> expected = records_of(strokes_of(near.result));
@@ -367,28 +361,47 @@ TEST(Chains, FromPoint1DrawsAsTheLinesTurnedByHand) {
   const FromPoint1Case cases[] = {
       // (0,0)-(100,0): (100,0) is 41 from (110,40), (0,0) 114; the second
       // line's (100,50) is 14 away, its (0,50) 110.
-      {"-a", {"-a"}, line(0, 0, 100, 0) + line(0, 50, 100, 50) + line(120, 40, 200, 40),
-       line(100, 0, 0, 0) + line(100, 50, 0, 50) + line(120, 40, 200, 40), "hp1 110 40\n"},
-      {"-c, an open chain", {"-c"}, line(0, 0, 50, 0) + line(50, 0, 50, 50),
-       line(50, 50, 50, 0) + line(50, 0, 0, 0), "hp1 60 60\n"},
+      {"-a",
+       {"-a"},
+       line_record(0, 0, 100, 0) + line_record(0, 50, 100, 50) + line_record(120, 40, 200, 40),
+       line_record(100, 0, 0, 0) + line_record(100, 50, 0, 50) + line_record(120, 40, 200, 40),
+       "hp1 110 40\n"},
+      {"-c, an open chain",
+       {"-c"},
+       line_record(0, 0, 50, 0) + line_record(50, 0, 50, 50),
+       line_record(50, 50, 50, 0) + line_record(50, 0, 0, 0),
+       "hp1 60 60\n"},
       // The loop's nearest point is (30,0), inside its first line.
-      {"-c, a loop", {"-c"},
-       line(0, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) + line(0, 100, 0, 0),
-       line(30, 0, 100, 0) + line(100, 0, 100, 100) + line(100, 100, 0, 100) +
-           line(0, 100, 0, 0) + line(0, 0, 30, 0),
+      {"-c, a loop",
+       {"-c"},
+       line_record(0, 0, 100, 0) + line_record(100, 0, 100, 100) + line_record(100, 100, 0, 100) +
+           line_record(0, 100, 0, 0),
+       line_record(30, 0, 100, 0) + line_record(100, 0, 100, 100) + line_record(100, 100, 0, 100) +
+           line_record(0, 100, 0, 0) + line_record(0, 0, 30, 0),
        "hp1 30 -5\n"},
       // Lines of two colours are two chains, each turned on its own: (50,0)
       // is 61 from (60,60), (0,0) 85; (50,50) is 14 away, (50,0) 61.
-      {"-c, two colours", {"-c"}, "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
-       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
-      {"-c -p4, two colours", {"-c", "-p4"},
-       "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
-       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
-      {"-a -p3, two colours", {"-a", "-p3"}, "lc2\n" + line(0, 0, 50, 0) + "lc6\n" + line(50, 0, 50, 50),
-       "lc2\n" + line(50, 0, 0, 0) + "lc6\n" + line(50, 50, 50, 0), "hp1 60 60\n"},
+      {"-c, two colours",
+       {"-c"},
+       "lc2\n" + line_record(0, 0, 50, 0) + "lc6\n" + line_record(50, 0, 50, 50),
+       "lc2\n" + line_record(50, 0, 0, 0) + "lc6\n" + line_record(50, 50, 50, 0),
+       "hp1 60 60\n"},
+      {"-c -p4, two colours",
+       {"-c", "-p4"},
+       "lc2\n" + line_record(0, 0, 50, 0) + "lc6\n" + line_record(50, 0, 50, 50),
+       "lc2\n" + line_record(50, 0, 0, 0) + "lc6\n" + line_record(50, 50, 50, 0),
+       "hp1 60 60\n"},
+      {"-a -p3, two colours",
+       {"-a", "-p3"},
+       "lc2\n" + line_record(0, 0, 50, 0) + "lc6\n" + line_record(50, 0, 50, 50),
+       "lc2\n" + line_record(50, 0, 0, 0) + "lc6\n" + line_record(50, 50, 50, 0),
+       "hp1 60 60\n"},
       // Without a point 1 in the file, point 1 is the origin.
-      {"-c, no point 1", {"-c"}, line(100, 0, 50, 0) + line(50, 0, 10, 5),
-       line(10, 5, 50, 0) + line(50, 0, 100, 0), ""},
+      {"-c, no point 1",
+       {"-c"},
+       line_record(100, 0, 50, 0) + line_record(50, 0, 10, 5),
+       line_record(10, 5, 50, 0) + line_record(50, 0, 100, 0),
+       ""},
   };
   for (const FromPoint1Case& c : cases) {
     for (const char* shape : {"-m1", "-m2", "-m3"}) {
@@ -396,13 +409,14 @@ TEST(Chains, FromPoint1DrawsAsTheLinesTurnedByHand) {
       Options with_o = c.options, without = c.options;
       for (Options* o : {&with_o, &without}) o->insert(o->end(), {shape, "-l3", "-s40", "-e10"});
       with_o.push_back("-o");
-      const Outcome got = run(kHead + c.given + c.point1, with_o);
-      const Outcome want = run(kHead + c.turned + c.point1, without);
+      const Outcome got = run_as_host(kHead + c.given + c.point1, with_o);
+      const Outcome want = run_as_host(kHead + c.turned + c.point1, without);
       ASSERT_EQ(got.status, 0) << got.err;
       EXPECT_NE(strokes_of(want.result), "");
       EXPECT_EQ(strokes_of(got.result), strokes_of(want.result));
       // Not what the lines as given draw.
-      EXPECT_NE(strokes_of(got.result), strokes_of(run(kHead + c.given + c.point1, without).result));
+      EXPECT_NE(strokes_of(got.result),
+                strokes_of(run_as_host(kHead + c.given + c.point1, without).result));
     }
   }
 }

@@ -16,21 +16,10 @@ namespace {
 
 using Options = std::vector<std::string>;
 
-Outcome run(const std::string& exchange, const Options& args) {
-  const bool traced = std::find(args.begin(), args.end(), "-t2") != args.end();
-  return run_for_result(exchange, args, traced);
-}
-
-std::string line(double x1, double y1, double x2, double y2) {
-  char buf[200];
-  std::snprintf(buf, sizeof buf, " %.6f %.6f %.6f %.6f\n", x1, y1, x2, y2);
-  return buf;
-}
-
 const std::string kHead = "# drawn\nlg0\nly0\nlt1\nlc3\n";
 // A stroke between the reference points, two -a lines and a chain of two.
-const std::string kFile = kHead + line(0, 0, 30, 0) + line(0, 10, 30, 40) + line(30, 40, 60, 10) +
-                          "hp1 0 0\nhp2 100 20\n";
+const std::string kFile = kHead + line_record(0, 0, 30, 0) + line_record(0, 10, 30, 40) +
+                          line_record(30, 40, 60, 10) + "hp1 0 0\nhp2 100 20\n";
 
 Options with(Options o, const Options& more) {
   o.insert(o.end(), more.begin(), more.end());
@@ -44,22 +33,22 @@ TEST(Profiles, ZeroAndUnknownNumbersDrawTheStraightTaper) {
     for (const Options& kind : {Options{}, Options{"-a"}, Options{"-c"}}) {
       SCOPED_TRACE(std::string(shape) + (kind.empty() ? "" : " " + kind[0]));
       const Options common = with({shape, "-l3", "-s40", "-e10"}, kind);
-      const Outcome plain = run(kFile, common);
+      const Outcome plain = run_as_host(kFile, common);
       ASSERT_EQ(plain.status, 0) << plain.err;
-      const Outcome zero = run(kFile, with(common, {"-p0"}));
+      const Outcome zero = run_as_host(kFile, with(common, {"-p0"}));
       EXPECT_EQ(zero.result, plain.result);
       EXPECT_EQ(zero.err, "");
       for (const char* unknown : {"-p7", "/P-1", "-p5"}) {
         SCOPED_TRACE(unknown);
-        const Outcome u = run(kFile, with(common, {unknown}));
+        const Outcome u = run_as_host(kFile, with(common, {unknown}));
         EXPECT_EQ(u.status, 0);
         EXPECT_EQ(u.result, plain.result);
         const std::string n = std::string(unknown).substr(2);
-        EXPECT_EQ(u.err,
-                  native_text("\n unknown profile -p" + n + ": drawn as -p0 (the straight taper).\n"));
+        EXPECT_EQ(u.err, native_text("\n unknown profile -p" + n +
+                                     ": drawn as -p0 (the straight taper).\n"));
       }
       // A known profile draws something else.
-      EXPECT_NE(run(kFile, with(common, {"-p3"})).result, plain.result);
+      EXPECT_NE(run_as_host(kFile, with(common, {"-p3"})).result, plain.result);
     }
   }
 }
@@ -68,13 +57,14 @@ TEST(Profiles, LevelTwoNamesTheProfile) {
   const std::string host = kHead + "hp1 0 0\nhp2 100 0\n";
   const char* names[] = {"smooth", "sweep", "swell", "brush"};
   for (int p = 1; p <= 4; ++p) {
-    const Outcome o = run(host, {"-m2", "-t2", "-p" + std::to_string(p)});
-    EXPECT_NE(o.out.find(native_text(std::string("## chain lines=1  L= 100.00  r0=4.0 r1=1.0  profile=") +
-                                     names[p - 1] + " \n")),
-              std::string::npos)
+    const Outcome o = run_as_host(host, {"-m2", "-t2", "-p" + std::to_string(p)});
+    EXPECT_NE(
+        o.out.find(native_text(std::string("## chain lines=1  L= 100.00  r0=4.0 r1=1.0  profile=") +
+                               names[p - 1] + " \n")),
+        std::string::npos)
         << o.out;
   }
-  EXPECT_EQ(run(host, {"-m2", "-t2"}).out.find("profile="), std::string::npos);
+  EXPECT_EQ(run_as_host(host, {"-m2", "-t2"}).out.find("profile="), std::string::npos);
 }
 
 // Tips and the too-close rule take the profile's end radii: the swell and
@@ -89,7 +79,7 @@ struct TooClose {
 
 TEST(Profiles, TooCloseGoesByTheEndRadii) {
   const TooClose cases[] = {
-      {6, "-p0", true},  {6, "-p1", true},  {6, "-p2", true},   {6, "-p3", false},
+      {6, "-p0", true},  {6, "-p1", true},   {6, "-p2", true},   {6, "-p3", false},
       {6, "-p4", false}, {1.9, "-p3", true}, {1.9, "-p4", true}, {8.5, "-p1", false},
   };
   for (const TooClose& c : cases) {
@@ -97,14 +87,15 @@ TEST(Profiles, TooCloseGoesByTheEndRadii) {
       SCOPED_TRACE(std::string(c.profile) + " " + shape + " " + std::to_string(c.length));
       char points[100];
       std::snprintf(points, sizeof points, "hp1 0 0\nhp2 %.1f 0\n", c.length);
-      const Outcome o = run(kHead + points, {shape, "-l3", "-s40", "-e10", c.profile});
+      const Outcome o = run_as_host(kHead + points, {shape, "-l3", "-s40", "-e10", c.profile});
       ASSERT_EQ(o.status, 0) << o.err;
       const ResultParts parts = framed_parts(o.result);
       EXPECT_EQ(o.result.find(native_text(kTooCloseRecord)) != std::string::npos, c.too_close);
       EXPECT_EQ(parts.strokes.empty(), c.too_close);
       // The same rule for an -a line, which is then kept as the host wrote it.
-      const std::string element = line(0, 0, c.length, 0);
-      const Outcome a = run(kHead + element, {"-a", shape, "-l3", "-s40", "-e10", c.profile});
+      const std::string element = line_record(0, 0, c.length, 0);
+      const Outcome a =
+          run_as_host(kHead + element, {"-a", shape, "-l3", "-s40", "-e10", c.profile});
       ASSERT_EQ(a.status, 0) << a.err;
       EXPECT_EQ(a.result.find(native_text(kTooCloseRecord)) != std::string::npos, c.too_close);
       EXPECT_EQ(a.result.find(native_text(element)) != std::string::npos, c.too_close);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "support/exchange_promise.h"
 #include "support/program.h"
 
@@ -93,4 +96,17 @@ ResultParts framed_parts(const std::string& result) {
   const ResultParts p = split_result(result);
   if (!p.framed) ADD_FAILURE() << "no two \"# \" lines in the result:\n" << result;
   return p;
+}
+
+Outcome run_as_host(const std::string& exchange, const std::vector<std::string>& args) {
+  const bool traced = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a == "-t1" || a == "-t2" || a == "-t3";
+  });
+  return run_for_result(exchange, args, traced);
+}
+
+std::string line_record(double x1, double y1, double x2, double y2) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, " %.6f %.6f %.6f %.6f\n", x1, y1, x2, y2);
+  return buf;
 }

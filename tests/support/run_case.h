@@ -59,5 +59,11 @@ struct Outcome {
 Outcome run_for_result(const std::string& exchange, const std::vector<std::string>& args,
                        bool keeps_host_file);
 
+// A run as the host makes it: at any trace level the host's file is kept.
+Outcome run_as_host(const std::string& exchange, const std::vector<std::string>& args);
+
+// A line element's record, its four numbers at six decimals.
+std::string line_record(double x1, double y1, double x2, double y2);
+
 // The parts of a result, which must have its two "# " lines.
 ResultParts framed_parts(const std::string& result);
