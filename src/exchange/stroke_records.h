@@ -21,14 +21,6 @@ struct StrokeStyle {
 inline bool writes_solids(const StrokeStyle& s) { return s.isLineOut > 1; }
 inline bool writes_lines(const StrokeStyle& s) { return s.isLineOut != 2; }
 
-// The largest magnitude of a number a drawn record carries. The longest
-// record, a solid quadrilateral ("sl" and eight numbers, each a space, a
-// sign, at most 16 digits, the point and 12 decimals), then takes 250
-// characters and 252 with its CR LF: the host, and this program, read 254
-// at a time. Near 1e15 doubles are 1/8 apart, so the twelve decimals printed
-// there are noise already.
-constexpr double kMaxDrawnMagnitude = 1e15;
-
 // Whether the outline `o` can be drawn in the shape `Mode`: every number its
 // records carry is at most kMaxDrawnMagnitude in size (so neither infinite
 // nor "nan"), and round and pointed ends have tip radii of 0 or more. Every

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <queue>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "stroke/exact_sign.h"
 #include "stroke/grid_cell.h"
 
 namespace penstroke {
@@ -72,36 +75,14 @@ struct Graph {
   std::vector<Point> at;     // by node: its first point
 };
 
-// A pair of line ends at one node, and how straight the way through them is.
-struct Through {
-  double angle;       // between the two lines as they leave the node: pi is straight on
-  int first, second;  // ends, first of the earlier line
-};
-
 // Pairs the ends meeting at one node of three or more lines.
-void pair_at_junction(const std::vector<int>& ends, Graph& g) {
-  std::vector<Through> pairs;
+void pair_at_junction(const std::vector<int>& ends, Graph& g, ChainStats* stats) {
+  const Point here = g.at[g.node[ends[0]]];
+  std::vector<Point> away(ends.size());
+  for (std::size_t i = 0; i < ends.size(); ++i) away[i] = g.at[g.node[other_end(ends[i])]] - here;
+  const std::vector<int> partner = pair_ends(away, stats);
   for (std::size_t i = 0; i < ends.size(); ++i) {
-    for (std::size_t j = i + 1; j < ends.size(); ++j) {
-      const int a = ends[i], b = ends[j];
-      const Point here = g.at[g.node[a]];
-      const Point ua = g.at[g.node[other_end(a)]] - here;
-      const Point ub = g.at[g.node[other_end(b)]] - here;
-      // Turning by less than a right angle: the lines leave at more than one.
-      if (!(dot(ua, ub) < 0)) continue;
-      const double angle = std::atan2(std::fabs(cross(ua, ub)), dot(ua, ub));
-      pairs.push_back(a < b ? Through{angle, a, b} : Through{angle, b, a});
-    }
-  }
-  std::sort(pairs.begin(), pairs.end(), [](const Through& p, const Through& q) {
-    if (p.angle != q.angle) return p.angle > q.angle;
-    if (line_of(p.first) != line_of(q.first)) return line_of(p.first) < line_of(q.first);
-    return line_of(p.second) < line_of(q.second);
-  });
-  for (const Through& p : pairs) {
-    if (g.partner[p.first] >= 0 || g.partner[p.second] >= 0) continue;
-    g.partner[p.first] = p.second;
-    g.partner[p.second] = p.first;
+    if (partner[i] >= 0) g.partner[ends[i]] = ends[static_cast<std::size_t>(partner[i])];
   }
 }
 
@@ -118,7 +99,114 @@ bool walk(const Graph& g, int end, int stop, std::vector<int>& exits) {
 
 }  // namespace
 
-std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
+std::vector<int> pair_ends(const std::vector<Point>& away, ChainStats* stats) {
+  const int k = static_cast<int>(away.size());
+  std::vector<int> partner(away.size(), -1);
+  // The ends by direction, counter-clockwise from the x axis, and those of
+  // one direction in file order: each run of one direction is a class.
+  std::vector<int> order(away.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return direction_before(away[a], away[b]); });
+  std::vector<int> front, stop;  // by class: its next free end in `order`, and its last + 1
+  for (int i = 0; i < k; ++i) {
+    if (i == 0 || direction_before(away[order[i - 1]], away[order[i]])) {
+      if (i > 0) stop.push_back(i);
+      front.push_back(i);
+    }
+  }
+  stop.push_back(k);
+  const int classes = static_cast<int>(front.size());
+  std::vector<Point> towards(front.size());
+  for (int c = 0; c < classes; ++c) towards[c] = away[order[front[c]]];
+
+  // Each class twice round the circle: its own direction (item 2c) and the
+  // opposite one (item 2c + 1), in one ring by direction. The straightest
+  // way through the node pairs an end of one class with an end of another
+  // whose opposite is nearest to it: with nothing between them on the
+  // ring, or anything between would be nearer still. So only neighbours
+  // on the ring are weighed, and the ring closes up as classes run out.
+  std::vector<int> items(2 * front.size());
+  std::iota(items.begin(), items.end(), 0);
+  const auto item_direction = [&](int t) {
+    const Point u = towards[t / 2];
+    return t % 2 ? Point{-u.x, -u.y} : u;
+  };
+  std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
+    return direction_before(item_direction(a), item_direction(b));
+  });
+  std::vector<int> before(items.size()), after(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    after[items[i]] = items[(i + 1) % items.size()];
+    before[items[(i + 1) % items.size()]] = items[i];
+  }
+
+  // A way through: an end of class x and one of class y, the earlier end
+  // first; better when straighter, then by file order.
+  struct Way {
+    int x, y, first, second;
+  };
+  const auto free_ends = [&](Way& w) {
+    const int a = order[front[w.x]], b = order[front[w.y]];
+    w.first = std::min(a, b);
+    w.second = std::max(a, b);
+  };
+  const auto worse = [&](const Way& p, const Way& q) {
+    const int s = compare_straightness(towards[p.x], towards[p.y], towards[q.x], towards[q.y]);
+    if (s != 0) return s > 0;
+    return p.first != q.first ? p.first > q.first : p.second > q.second;
+  };
+  std::priority_queue<Way, std::vector<Way>, decltype(worse)> ways(worse);
+  const auto used_up = [&](int c) { return front[c] == stop[c]; };
+  // Neighbours on the ring, one class's direction and another's opposite:
+  // weighed once, as the ring is the same turned by a half turn (the pair
+  // of the other class's direction and this one's opposite).
+  const auto weigh = [&](int t, int u) {
+    if (t % 2 == u % 2 || t / 2 == u / 2) return;
+    const int x = t % 2 ? u / 2 : t / 2, y = t % 2 ? t / 2 : u / 2;
+    if (x > y || used_up(x) || used_up(y)) return;
+    // Turning by less than a right angle: the lines leave at more than one.
+    if (dot_sign(towards[x], towards[y]) >= 0) return;
+    if (stats) ++stats->ways_weighed;
+    Way w{x, y, 0, 0};
+    free_ends(w);
+    ways.push(w);
+  };
+  for (const int t : items) weigh(t, after[t]);
+  const auto drop = [&](int c) {
+    for (const int t : {2 * c, 2 * c + 1}) {
+      const int b = before[t], a = after[t];
+      after[b] = a;
+      before[a] = b;
+      if (b != t && a != t) weigh(b, a);
+    }
+  };
+  while (!ways.empty()) {
+    Way w = ways.top();
+    ways.pop();
+    if (used_up(w.x) || used_up(w.y)) continue;
+    const Way was = w;
+    free_ends(w);
+    if (w.first != was.first || w.second != was.second) {
+      // Its ends were taken by a better way: it is weighed again with the next.
+      ways.push(w);
+      continue;
+    }
+    partner[static_cast<std::size_t>(w.first)] = w.second;
+    partner[static_cast<std::size_t>(w.second)] = w.first;
+    ++front[w.x];
+    ++front[w.y];
+    if (used_up(w.x)) drop(w.x);
+    if (used_up(w.y)) drop(w.y);
+    if (used_up(w.x) || used_up(w.y)) continue;
+    // Both classes have ends left: the next two of them are a way too.
+    free_ends(w);
+    ways.push(w);
+  }
+  return partner;
+}
+
+std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats* stats) {
   const std::size_t n = lines.size();
   Nodes nodes;
   Graph g;
@@ -130,7 +218,7 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
   nodes.cells.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const StrokeEnds& s = lines[i];
-    if (!finite(s.p1) || !finite(s.p2)) {
+    if (!within_drawn_limit(s.p1) || !within_drawn_limit(s.p2)) {
       alone[i] = 1;
       continue;
     }
@@ -163,7 +251,7 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines) {
       g.partner[ends[0]] = ends[1];
       g.partner[ends[1]] = ends[0];
     } else if (count > 2) {
-      pair_at_junction(std::vector<int>(ends, ends + count), g);
+      pair_at_junction(std::vector<int>(ends, ends + count), g, stats);
     }
   }
 

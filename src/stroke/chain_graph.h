@@ -19,6 +19,12 @@ struct Chain {
   std::size_t first_line;  // index of its earliest line among the lines given
 };
 
+// What forming the chains took, for tests that hold its cost: the pairs of
+// directions weighed at nodes of three or more ends.
+struct ChainStats {
+  std::size_t ways_weighed = 0;
+};
+
 // How many lines a chain is made of.
 inline std::size_t lines_of(const Chain& c) { return c.points.size() - 1; }
 
@@ -29,8 +35,17 @@ inline std::size_t lines_of(const Chain& c) { return c.points.size() - 1; }
 // that go on most nearly straight are paired while they turn by less than a
 // right angle (ties by file order), and the rest end there. A chain runs
 // the way its earliest line does, a loop from that line's first point. A
-// line with a coordinate that is not finite meets nothing: it is a chain of
-// its own. One-line chains keep their line's own points.
-std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines);
+// line with a coordinate that is not finite, or past kMaxDrawnMagnitude,
+// meets nothing: it is a chain of its own. One-line chains keep their
+// line's own points.
+std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats* stats = nullptr);
+
+// The pairing at one node of three or more ends, given in file order as the
+// vector from the node to each end's other point: each end's partner (an
+// index into `away`) or -1. Repeatedly the two free ends that go on most
+// nearly straight are paired, while they turn by less than a right angle;
+// equally straight ways go to the earlier first end, then the earlier
+// second. Angles are compared exactly, in O(k log k) for k ends.
+std::vector<int> pair_ends(const std::vector<Point>& away, ChainStats* stats = nullptr);
 
 }  // namespace penstroke

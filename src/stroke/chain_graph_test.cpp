@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace penstroke {
@@ -100,24 +102,131 @@ TEST(ChainGraph, EquallyStraightPairsGoByFileOrder) {
                 {{{{-10, 0}, {0, 0}, {10, -3}}, false, 0, 2}, {{{0, 0}, {10, 3}}, false, 2, 1}});
 }
 
-TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
-  const double inf = INFINITY;
-  const std::vector<Chain> got =
-      form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {inf, 0}}, {{10, 0}, {20, 0}}});
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(lines_of(got[0]), 2u);
-  EXPECT_EQ(lines_of(got[1]), 1u);
-  EXPECT_EQ(got[1].first_line, 1u);
-  EXPECT_EQ(got[1].points[1].x, inf);
+// A line that cannot be drawn, with a number that is not finite or past
+// the drawn limit, is kept apart: its neighbours join as if it were not there.
+TEST(ChainGraph, ALineThatCannotBeDrawnMeetsNothing) {
+  for (const Point far : {Point{INFINITY, 0}, Point{NAN, 5}, Point{1e16, 10}, Point{50, -2e15}}) {
+    SCOPED_TRACE(far.x);
+    const std::vector<Chain> got =
+        form_chains({{{0, 0}, {10, 0}}, {{10, 0}, far}, {{10, 0}, {20, 0}}});
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(lines_of(got[0]), 2u);
+    EXPECT_EQ(lines_of(got[1]), 1u);
+    EXPECT_EQ(got[1].first_line, 1u);
+    EXPECT_EQ(got[1].points[1].y, far.y);
+  }
+  // At the limit a line still joins.
+  EXPECT_EQ(form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {1e15, -1e15}}}).size(), 1u);
 }
 
-// Ends far past any integer range still find their nodes.
+// The pairing as it was first written, weighing every pair of ends and
+// sorting them all: the straightest first, ties by the earlier first end,
+// then the earlier second. `straighter` orders two pairs of vectors.
+template <typename Straighter>
+std::vector<int> pairs_by_sorting_all(const std::vector<Point>& away, Straighter straighter) {
+  struct Through {
+    Point a, b;
+    int first, second;
+  };
+  std::vector<Through> pairs;
+  for (int i = 0; i < static_cast<int>(away.size()); ++i) {
+    for (int j = i + 1; j < static_cast<int>(away.size()); ++j) {
+      const Point ua = away[static_cast<std::size_t>(i)], ub = away[static_cast<std::size_t>(j)];
+      if (!(dot(ua, ub) < 0)) continue;
+      pairs.push_back({ua, ub, i, j});
+    }
+  }
+  std::sort(pairs.begin(), pairs.end(), [&](const Through& p, const Through& q) {
+    if (straighter(p.a, p.b, q.a, q.b)) return true;
+    if (straighter(q.a, q.b, p.a, p.b)) return false;
+    if (p.first != q.first) return p.first < q.first;
+    return p.second < q.second;
+  });
+  std::vector<int> partner(away.size(), -1);
+  for (const Through& p : pairs) {
+    if (partner[static_cast<std::size_t>(p.first)] >= 0 ||
+        partner[static_cast<std::size_t>(p.second)] >= 0)
+      continue;
+    partner[static_cast<std::size_t>(p.first)] = p.second;
+    partner[static_cast<std::size_t>(p.second)] = p.first;
+  }
+  return partner;
+}
+
+// Directions of any angle: by the rounded angle between the lines, as the
+// first pairing had it (random directions are never as straight as each
+// other to the last bit).
+bool straighter_by_angle(Point a, Point b, Point c, Point d) {
+  return std::atan2(std::fabs(cross(a, b)), dot(a, b)) > std::atan2(std::fabs(cross(c, d)), dot(c, d));
+}
+
+// Directions with whole-number components: exactly, in integers, as
+// |cross(a, b)| / -dot(a, b) < |cross(c, d)| / -dot(c, d).
+bool straighter_in_integers(Point a, Point b, Point c, Point d) {
+  const auto whole = [](double v) { return static_cast<long long>(v); };
+  const long long c1 = std::llabs(whole(cross(a, b))), d1 = -whole(dot(a, b));
+  const long long c2 = std::llabs(whole(cross(c, d))), d2 = -whole(dot(c, d));
+  return c1 * d2 < c2 * d1;
+}
+
+// Small nodes at random, of two kinds. Lattice directions at lengths of 1
+// to 3: many of them the same direction, or exactly as straight a way as
+// another, so that every tie is there for the rule to break by file order.
+// And directions of any angle.
+TEST(ChainGraph, PairingAsByWeighingEveryPair) {
+  std::mt19937 random(24);
+  std::uniform_int_distribution<int> lattice(-4, 4), size(3, 9), length(1, 3);
+  std::uniform_real_distribution<double> angle(-PAI, PAI);
+  for (int node = 0; node < 40000; ++node) {
+    std::vector<Point> away;
+    const int k = size(random);
+    const bool on_lattice = node % 2 == 0;
+    while (static_cast<int>(away.size()) < k) {
+      if (!on_lattice) {
+        const double a = angle(random);
+        away.push_back({std::cos(a), std::sin(a)});
+        continue;
+      }
+      const Point p{static_cast<double>(lattice(random)), static_cast<double>(lattice(random))};
+      if (p == Point{0, 0}) continue;
+      away.push_back(static_cast<double>(length(random)) * p);
+    }
+    const std::vector<int> expected =
+        on_lattice ? pairs_by_sorting_all(away, straighter_in_integers)
+                   : pairs_by_sorting_all(away, straighter_by_angle);
+    ASSERT_EQ(pair_ends(away), expected) << "node " << node;
+  }
+}
+
+// A star: every line meets the others at one node, and each goes on into
+// the one opposite, weighing a few pairs per end rather than every pair.
+TEST(ChainGraph, AStarPairsOppositeLinesWithoutWeighingEveryPair) {
+  constexpr int kLines = 2000;
+  std::vector<StrokeEnds> lines;
+  for (int i = 0; i < kLines; ++i) {
+    const double a = 2 * PAI * i / kLines;
+    // Six decimals, as a drawing's file holds them.
+    lines.push_back({{0, 0}, {std::round(50e6 * std::cos(a)) / 1e6, std::round(50e6 * std::sin(a)) / 1e6}});
+  }
+  ChainStats stats;
+  const std::vector<Chain> chains = form_chains(lines, &stats);
+  ASSERT_EQ(chains.size(), static_cast<std::size_t>(kLines / 2));
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    ASSERT_EQ(chains[i].points.size(), 3u);
+    // From the far end of the opposite line, through the node, as the earlier line runs.
+    EXPECT_EQ(chains[i].points[0], lines[i + kLines / 2].p2);
+    EXPECT_EQ(chains[i].points[2], lines[i].p2);
+  }
+  EXPECT_LE(stats.ways_weighed, 4u * kLines);
+}
+
+// Ends at the drawn limit, where the node grid's cell numbers are far past
+// any integer range, still find their nodes.
 TEST(ChainGraph, HugeCoordinates) {
-  expect_chains({{{-1e300, 1e300}, {0, 0}}, {{0, 0}, {1e300, 1e300}}},
-                {{{{-1e300, 1e300}, {0, 0}, {1e300, 1e300}}, false, 0, 2}});
-  // So far out that the grid's cell numbers overflow.
-  expect_chains({{{1e308, -1e308}, {0, 0}}, {{0, 0}, {-1e308, 1e308}}},
-                {{{{1e308, -1e308}, {0, 0}, {-1e308, 1e308}}, false, 0, 2}});
+  expect_chains({{{-1e15, 1e15}, {1e15, 1e15}}, {{1e15, 1e15}, {1e15, -1e15}}},
+                {{{{-1e15, 1e15}, {1e15, 1e15}, {1e15, -1e15}}, false, 0, 2}});
+  expect_chains({{{-1e15, 1e15}, {1e15 - 0.25, 1e15}}, {{1e15 - 0.25, 1e15}, {1e15 - 0.25, 0}}},
+                {{{{-1e15, 1e15}, {1e15 - 0.25, 1e15}, {1e15 - 0.25, 0}}, false, 0, 2}});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "stroke/point.h"
 
 namespace penstroke {
@@ -8,6 +10,18 @@ namespace penstroke {
 // of the program is in radians of it.
 constexpr double PAI = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * PAI;  // a whole turn
+
+// The largest magnitude of a number a drawn record carries. The longest
+// record, a solid quadrilateral ("sl" and eight numbers, each a space, a
+// sign, at most 16 digits, the point and 12 decimals), then takes 250
+// characters and 252 with its CR LF: the host, and this program, read 254
+// at a time. Near 1e15 doubles are 1/8 apart, so the twelve decimals printed
+// there are noise already.
+constexpr double kMaxDrawnMagnitude = 1e15;
+
+inline bool within_drawn_limit(Point p) {
+  return std::fabs(p.x) <= kMaxDrawnMagnitude && std::fabs(p.y) <= kMaxDrawnMagnitude;
+}
 
 // Where a stroke runs: from p1, with the start radius, to p2.
 struct StrokeEnds {
