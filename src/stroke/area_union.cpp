@@ -28,16 +28,27 @@ struct PieceGrid {
   std::vector<int> start,
       pieces;  // the pieces of cell c: pieces[start[c]] to pieces[start[c + 1] - 1]
 };
+// A finer grid, each cell with a piece that holds all of it, or -1: where
+// pieces overlap heavily, the piece to look at first for a candidate there.
+struct HolderGrid {
+  double x0, y0, cell;
+  long nx, ny;
+  std::vector<int> holder;
+  std::vector<float> depth;  // how far the cell's middle lies inside its holder
+};
 struct UnionInProgress {
   const std::vector<Piece>* pieces;
   std::vector<Box> boxes;
   PieceGrid grid;
+  HolderGrid holders;
   double scale;
   std::vector<int> stamp;     // by piece: the last candidate that looked at it
   int candidates;             // clipped so far
   std::vector<Span> removed;  // room for clipping one candidate
   std::vector<Stretch> kept;
   std::vector<Arc> arcs;
+  int holder;  // the piece that held the last candidate wholly removed, or -1
+  UnionStats* stats;
 };
 
 // Tolerances, as fractions of the drawing's scale. The host prints twelve
@@ -57,10 +68,18 @@ constexpr double kJoinFar = 1e-6;
 // errors of 1e-16 open by their square root into crossings 1e-8 apart.
 constexpr double kTouchAngle = 1e-6;
 
-// The most cells a row or column of the piece grid has, per piece: a long
-// thin chain needs many cells one way, few the other; beyond this, empty
-// cells would cost more than they save.
-constexpr double kCellsPerPiece = 4;
+// About how many cells of the piece grid each piece fills, and the most
+// cells a row or column has, per piece: small cells keep a candidate from
+// the pieces that do not reach it, and each costs a place in the table.
+constexpr double kCellsPerPiece = 16;
+
+// The most cells of the holder grid, per piece: enough for a few cells in
+// each piece where pieces are close, and a bounded table where they are far.
+constexpr double kHolderCellsPerPiece = 4;
+
+// The most parts a candidate is cut into for its search: a candidate is
+// seldom longer than a few pieces.
+constexpr double kMostParts = 64;
 
 // A grid cell's least size: pieces that all lie on one point still need
 // cells of some size to be divided by.
@@ -238,69 +257,327 @@ void each_cell(const PieceGrid& g, const Box& b, F f) {
   }
 }
 
-// Pieces by the grid cells their boxes cover, for finding those near an edge.
-PieceGrid grid_of(const std::vector<Box>& boxes) {
+// The cells of the grid a piece overlaps, row by row: f(cell) for each.
+// The rows and columns at the grid's edges reach on past it.
+template <typename F>
+void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
+  for (long y = row(g, b.y0); y <= row(g, b.y1); ++y) {
+    const double ya = y == 0 ? -INFINITY : g.y0 + static_cast<double>(y) * g.cell;
+    const double yb = y == g.ny - 1 ? INFINITY : g.y0 + static_cast<double>(y + 1) * g.cell;
+    // Where the piece lies across the strip of the row.
+    double lo = INFINITY, hi = -INFINITY;
+    if (p.n == 0) {
+      const Disc& d = p.disc;
+      const double dy = d.c.y < ya ? ya - d.c.y : d.c.y > yb ? d.c.y - yb : 0;
+      if (dy > d.r) continue;
+      const double half = std::sqrt(d.r * d.r - dy * dy);
+      lo = d.c.x - half;
+      hi = d.c.x + half;
+    } else {
+      for (int i = 0; i < p.n; ++i) {
+        const Point q = p.corners[static_cast<std::size_t>(i)];
+        const Point r = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        if (q.y >= ya && q.y <= yb) {
+          lo = std::min(lo, q.x);
+          hi = std::max(hi, q.x);
+        }
+        for (const double at : {ya, yb}) {
+          if ((q.y < at) == (r.y < at) || !std::isfinite(at)) continue;
+          const double x = q.x + (at - q.y) / (r.y - q.y) * (r.x - q.x);
+          lo = std::min(lo, x);
+          hi = std::max(hi, x);
+        }
+      }
+      if (lo > hi) continue;
+    }
+    lo = std::max(lo, b.x0);
+    hi = std::min(hi, b.x1);
+    for (long x = column(g, lo); x <= column(g, hi); ++x) f(y * g.nx + x);
+  }
+}
+
+// Pieces by the grid cells their shapes overlap, for finding those near an
+// edge. The cells are as small as lets each piece fill about
+// kCellsPerPiece of them: a piece of area a and perimeter l fills some
+// a / c^2 + l / c + 1 cells of size c.
+PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxes) {
   Box all = boxes.front();
-  double widest = 0;
-  for (const Box& b : boxes) {
+  double area = 0, around = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Box& b = boxes[k];
     grow(all, {b.x0, b.y0});
     grow(all, {b.x1, b.y1});
-    widest = std::max({widest, b.x1 - b.x0, b.y1 - b.y0});
+    const Piece& p = pieces[k];
+    if (p.n == 0) {
+      area += PAI * p.disc.r * p.disc.r;
+      around += 2 * PAI * p.disc.r;
+      continue;
+    }
+    for (int j = 0; j < p.n; ++j) {
+      const Point a = p.corners[static_cast<std::size_t>(j)];
+      const Point c = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      area += cross(a, c) / 2;
+      around += length(c - a);
+    }
   }
   const double w = all.x1 - all.x0, h = all.y1 - all.y0, n = static_cast<double>(boxes.size());
-  // About one piece per cell, and never more cells than pieces several times over.
-  double cell = std::max({widest, std::sqrt(w * h / n), std::max(w, h) / n, kSmallestCell});
+  // area x^2 + around x = (kCellsPerPiece - 1) n, for x = 1 / c.
+  const double room = (kCellsPerPiece - 1) * n;
+  const double x = area > 0 ? (std::sqrt(around * around + 4 * area * room) - around) / (2 * area)
+                   : around > 0 ? room / around
+                                : 0;
+  const double cell = std::max({x > 0 ? 1 / x : 0.0, std::max(w, h) / (kCellsPerPiece * n),
+                                kSmallestCell});
   PieceGrid g{all.x0, all.y0, cell, 0, 0, {}, {}};
   g.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, kCellsPerPiece * n + 1)));
   g.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, kCellsPerPiece * n + 1)));
   std::vector<int> count(static_cast<std::size_t>(g.nx * g.ny) + 1, 0);
-  for (const Box& b : boxes)
-    each_cell(g, b, [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    each_cell_of(g, pieces[k], boxes[k],
+                 [&count](long c) { ++count[static_cast<std::size_t>(c) + 1]; });
+  }
   for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
   g.start = count;
   g.pieces.resize(static_cast<std::size_t>(count.back()));
-  for (std::size_t i = 0; i < boxes.size(); ++i) {
-    each_cell(g, boxes[i], [&](long c) {
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    each_cell_of(g, pieces[k], boxes[k], [&](long c) {
       g.pieces[static_cast<std::size_t>(count[static_cast<std::size_t>(c)]++)] =
-          static_cast<int>(i);
+          static_cast<int>(k);
     });
   }
   return g;
 }
 
+// Cells of half a piece's typical inner radius, each given the piece that
+// holds it whole with its middle the deepest inside, as far as the table's
+// size allows: that piece holds the most round the cell.
+HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
+  double inner = 0;
+  for (const Piece& p : pieces) {
+    if (p.n == 0) {
+      inner += p.disc.r;
+      continue;
+    }
+    double area = 0, around = 0;
+    for (int j = 0; j < p.n; ++j) {
+      const Point a = p.corners[static_cast<std::size_t>(j)];
+      const Point b = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+      area += cross(a, b) / 2;
+      around += length(b - a);
+    }
+    if (around > 0) inner += 2 * area / around;
+  }
+  const double n = static_cast<double>(pieces.size());
+  const double w = g.cell * static_cast<double>(g.nx), h = g.cell * static_cast<double>(g.ny);
+  const double cell =
+      std::max({inner / n / 2, std::sqrt(w * h / (kHolderCellsPerPiece * n)), kSmallestCell});
+  HolderGrid t{g.x0, g.y0, cell, 0, 0, {}, {}};
+  if (!(inner > 0)) return t;
+  t.nx = std::max(1L, static_cast<long>(std::min(w / cell + 1, kHolderCellsPerPiece * n + 1)));
+  t.ny = std::max(1L, static_cast<long>(std::min(h / cell + 1, kHolderCellsPerPiece * n + 1)));
+  t.holder.assign(static_cast<std::size_t>(t.nx * t.ny), -1);
+  t.depth.assign(t.holder.size(), 0);
+  // The cells of row j between x = lo and x = hi, `inside` the depth of a point.
+  const auto hold = [&](long j, double lo, double hi, int piece, auto inside) {
+    const long from = std::max(0L, static_cast<long>(std::ceil((lo - t.x0) / cell)));
+    const long to = std::min(t.nx, static_cast<long>(std::floor((hi - t.x0) / cell)));
+    for (long i = from; i < to; ++i) {
+      const std::size_t c = static_cast<std::size_t>(j * t.nx + i);
+      const float d = static_cast<float>(inside(Point{t.x0 + (static_cast<double>(i) + 0.5) * cell,
+                                                      t.y0 + (static_cast<double>(j) + 0.5) * cell}));
+      if (t.holder[c] < 0 || d > t.depth[c]) {
+        t.holder[c] = piece;
+        t.depth[c] = d;
+      }
+    }
+  };
+  const auto rows = [&](double y0, double y1, auto each) {
+    const long from = std::max(0L, static_cast<long>(std::floor((y0 - t.y0) / cell)));
+    const long to = std::min(t.ny - 1, static_cast<long>(std::floor((y1 - t.y0) / cell)));
+    for (long j = from; j <= to; ++j) each(j, t.y0 + static_cast<double>(j) * cell);
+  };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& p = pieces[k];
+    const int piece = static_cast<int>(k);
+    if (p.n == 0) {
+      const Disc& d = p.disc;
+      rows(d.c.y - d.r, d.c.y + d.r, [&](long j, double ya) {
+        const double dy = std::max(std::fabs(ya - d.c.y), std::fabs(ya + cell - d.c.y));
+        if (dy >= d.r) return;
+        const double half = std::sqrt(d.r * d.r - dy * dy);
+        hold(j, d.c.x - half, d.c.x + half, piece, [&](Point q) { return d.r - length(q - d.c); });
+      });
+      continue;
+    }
+    // A convex polygon holds a cell whose two sides across lie within it.
+    const auto across = [&](double y, double& lo, double& hi) {
+      lo = INFINITY;
+      hi = -INFINITY;
+      for (int i = 0; i < p.n; ++i) {
+        const Point a = p.corners[static_cast<std::size_t>(i)];
+        const Point b = p.corners[static_cast<std::size_t>((i + 1) % p.n)];
+        if ((a.y > y) == (b.y > y) || a.y == b.y) continue;
+        const double x = a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    };
+    const Box& b = box_of(p);
+    rows(b.y0, b.y1, [&](long j, double ya) {
+      double lo0, hi0, lo1, hi1;
+      across(ya, lo0, hi0);
+      across(ya + cell, lo1, hi1);
+      hold(j, std::max(lo0, lo1), std::min(hi0, hi1), piece, [&](Point q) {
+        double in = INFINITY;
+        for (int i = 0; i < p.n; ++i) {
+          const Point a = p.corners[static_cast<std::size_t>(i)];
+          const Point side = p.corners[static_cast<std::size_t>((i + 1) % p.n)] - a;
+          const double len = length(side);
+          if (len > 0) in = std::min(in, cross(side, q - a) / len);
+        }
+        return in;
+      });
+    });
+  }
+  return t;
+}
+
+int holder_at(const HolderGrid& t, Point p) {
+  if (t.holder.empty()) return -1;
+  const double x = std::floor((p.x - t.x0) / t.cell), y = std::floor((p.y - t.y0) / t.cell);
+  if (!(x >= 0 && y >= 0 && x < static_cast<double>(t.nx) && y < static_cast<double>(t.ny))) return -1;
+  return t.holder[static_cast<std::size_t>(static_cast<long>(y) * t.nx + static_cast<long>(x))];
+}
+
+// Merges the spans removed from a stretch in place, in the order of their
+// starts, as they are kept.
+void merge(std::vector<Span>& removed) {
+  std::sort(removed.begin(), removed.end(),
+            [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  std::size_t n = 0;
+  for (const Span& s : removed) {
+    if (n > 0 && s.lo <= removed[n - 1].hi) {
+      removed[n - 1].hi = std::max(removed[n - 1].hi, s.hi);
+    } else {
+      removed[n++] = s;
+    }
+  }
+  removed.resize(n);
+}
+
+// Whether merged spans cover all of [lo, hi].
+bool cover(const std::vector<Span>& merged, double lo, double hi) {
+  for (const Span& s : merged) {
+    if (s.lo <= lo && s.hi >= hi) return true;
+  }
+  return false;
+}
+
+// The part of `e` from fraction f0 to f1 of the way along it.
+Edge part_of(const Edge& e, double f0, double f1) {
+  Edge p = e;
+  if (e.arc) {
+    p.start = e.start + f0 * e.sweep;
+    p.sweep = (f1 - f0) * e.sweep;
+    p.a = offset(e.c, p.start, e.r);
+    p.b = offset(e.c, p.start + p.sweep, e.r);
+  } else {
+    p.a = e.a + f0 * (e.b - e.a);
+    p.b = e.a + f1 * (e.b - e.a);
+  }
+  return p;
+}
+
 // The parts of `e` outside every piece but those it touches by construction.
+// Where pieces overlap heavily, most candidates lie wholly inside one of
+// them: the piece that held the last candidate, then those that hold the
+// cells along it, are looked at first, and the search ends once it is gone.
+// What is left is cut into parts about a grid cell long, and for each part
+// still there, the pieces in its cells are looked at: a long arc on the
+// stroke's boundary meets only the pieces near it.
 void clip(const Edge& e, UnionInProgress& u) {
   const std::vector<Piece>& pieces = *u.pieces;
   const PieceGrid& g = u.grid;
   const double eps = kCoincident * u.scale, join = kJoin * u.scale;
   const int mark = u.candidates++;
-  const Box eb = box_of(e);
   const double total = e.arc ? e.sweep : 1;
   std::vector<Span>& removed = u.removed;
   removed.clear();
-  each_cell(g, eb, [&](long c) {
-    for (int k = g.start[static_cast<std::size_t>(c)]; k < g.start[static_cast<std::size_t>(c) + 1];
-         ++k) {
-      const int i = g.pieces[static_cast<std::size_t>(k)];
-      if (u.stamp[static_cast<std::size_t>(i)] == mark) continue;
-      u.stamp[static_cast<std::size_t>(i)] = mark;
-      if (!overlap(eb, u.boxes[static_cast<std::size_t>(i)])) continue;
-      if (e.touching[0] == i || e.touching[1] == i || e.touching[2] == i) continue;
-      const Piece& p = pieces[static_cast<std::size_t>(i)];
-      if (!e.arc) {
-        const Span s =
-            p.n == 0 ? segment_in_disc(e, p.disc, eps) : segment_in_polygon(e, p, i, eps);
-        if (s.lo < s.hi) removed.push_back(s);
-      } else {
-        for (const Span& s :
-             p.n == 0 ? arc_in_disc(e, p.disc, i, eps) : arc_in_polygon(e, p, eps)) {
-          if (s.lo < total) removed.push_back({s.lo, std::min(s.hi, total)});
+  std::size_t merge_at = 8;
+  // Adds what piece i removes from e, if its box meets `near`: true once
+  // e is wholly removed.
+  const auto remove = [&](int i, const Box& near) {
+    if (u.stamp[static_cast<std::size_t>(i)] == mark) return false;
+    if (!overlap(near, u.boxes[static_cast<std::size_t>(i)])) return false;
+    u.stamp[static_cast<std::size_t>(i)] = mark;
+    if (e.touching[0] == i || e.touching[1] == i || e.touching[2] == i) return false;
+    if (u.stats) ++u.stats->pieces_weighed;
+    const Piece& p = pieces[static_cast<std::size_t>(i)];
+    bool whole = false;
+    const auto add = [&](Span s) {
+      if (!(s.lo < s.hi)) return;
+      removed.push_back(s);
+      whole = whole || (s.lo <= 0 && s.hi >= total);
+    };
+    if (!e.arc) {
+      add(p.n == 0 ? segment_in_disc(e, p.disc, eps) : segment_in_polygon(e, p, i, eps));
+    } else {
+      for (const Span& s : p.n == 0 ? arc_in_disc(e, p.disc, i, eps) : arc_in_polygon(e, p, eps)) {
+        if (s.lo < total) add({s.lo, std::min(s.hi, total)});
+      }
+    }
+    if (whole) {
+      u.holder = i;
+      return true;
+    }
+    if (removed.size() < merge_at) return false;
+    merge(removed);
+    merge_at = 2 * removed.size() + 8;
+    return cover(removed, 0, total);
+  };
+  const Box eb = box_of(e);
+  if (u.holder >= 0 && remove(u.holder, eb)) return;
+  const double along = e.arc ? e.r * e.sweep : length(e.b - e.a);
+  const int parts = static_cast<int>(std::min(along / g.cell, kMostParts)) + 1;
+  const auto at = [&](double f) {
+    return e.arc ? offset(e.c, e.start + f * e.sweep, e.r) : e.a + f * (e.b - e.a);
+  };
+  if (!u.holders.holder.empty()) {
+    // From the middle out, as a piece that holds the middle is likeliest
+    // to hold all of it; then, near the stroke's boundary, the pieces that
+    // hold the cells round each point.
+    for (int k = 0; k <= 2 * parts; ++k) {
+      const int j = k % 2 ? parts - (k + 1) / 2 : parts + k / 2;
+      if (j < 0 || j > 2 * parts) continue;
+      const int i = holder_at(u.holders, at(static_cast<double>(j) / (2 * parts)));
+      if (i >= 0 && remove(i, eb)) return;
+    }
+    for (int j = 0; j <= 2 * parts; ++j) {
+      const Point p = at(static_cast<double>(j) / (2 * parts));
+      for (const Point d : {Point{-1, -1}, Point{0, -1}, Point{1, -1}, Point{-1, 0}, Point{1, 0},
+                            Point{-1, 1}, Point{0, 1}, Point{1, 1}}) {
+        const int i = holder_at(u.holders, p + u.holders.cell * d);
+        if (i >= 0 && remove(i, eb)) return;
+      }
+    }
+  }
+  for (int j = 0; j < parts; ++j) {
+    const double f0 = static_cast<double>(j) / parts, f1 = static_cast<double>(j + 1) / parts;
+    merge(removed);
+    if (cover(removed, 0, total)) return;
+    if (cover(removed, f0 * total, f1 * total)) continue;
+    const Box pb = parts == 1 ? eb : box_of(part_of(e, f0, f1));
+    for (long y = row(g, pb.y0); y <= row(g, pb.y1); ++y) {
+      for (long x = column(g, pb.x0); x <= column(g, pb.x1); ++x) {
+        const std::size_t c = static_cast<std::size_t>(y * g.nx + x);
+        for (int k = g.start[c]; k < g.start[c + 1]; ++k) {
+          if (u.stats) ++u.stats->pieces_looked_at;
+          if (remove(g.pieces[static_cast<std::size_t>(k)], pb)) return;
         }
       }
     }
-  });
-  std::sort(removed.begin(), removed.end(),
-            [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  }
+  merge(removed);
   const double scale = e.arc ? e.r : length(e.b - e.a);
   const auto keep = [&](double lo, double hi) {
     if ((hi - lo) * scale <= join) return;
@@ -315,13 +592,13 @@ void clip(const Edge& e, UnionInProgress& u) {
       u.kept.push_back({lo == 0 ? e.a : e.a + lo * d, hi == total ? e.b : e.a + hi * d, -1});
     }
   };
-  double at = 0;
+  double from = 0;
   for (const Span& s : removed) {
-    if (s.lo > at) keep(at, s.lo);
-    at = std::max(at, s.hi);
-    if (at >= total) return;
+    if (s.lo > from) keep(from, s.lo);
+    from = std::max(from, s.hi);
+    if (from >= total) return;
   }
-  keep(at, total);
+  keep(from, total);
 }
 
 // The edges' starts by grid cell, in an open-addressed table of each cell's
@@ -462,12 +739,14 @@ bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double ep
   return true;
 }
 
-UnionInProgress start_union(const std::vector<Piece>& pieces, double scale) {
-  UnionInProgress u{&pieces, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {}};
+UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, UnionStats* stats) {
+  UnionInProgress u{&pieces, {}, {}, {}, scale, std::vector<int>(pieces.size(), -1), 0, {}, {}, {},
+                    -1, stats};
   if (pieces.empty()) return u;
   u.boxes.reserve(pieces.size());
   for (const Piece& p : pieces) u.boxes.push_back(box_of(p));
-  u.grid = grid_of(u.boxes);
+  u.grid = grid_of(pieces, u.boxes);
+  u.holders = holders_of(pieces, u.grid);
   return u;
 }
 
@@ -482,7 +761,7 @@ Boundary finish_union(UnionInProgress&& u) {
   const std::vector<Stretch> kept = std::move(u.kept);
   out.arcs = std::move(u.arcs);
   // Only the kept edges are needed from here.
-  u = UnionInProgress{u.pieces, {}, {}, scale, {}, 0, {}, {}, {}};
+  u = UnionInProgress{u.pieces, {}, {}, {}, scale, {}, 0, {}, {}, {}, -1, nullptr};
   const double eps = kCoincident * scale, join = kJoin * scale;
   const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
@@ -543,8 +822,8 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
 }
 
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
-                        double scale) {
-  UnionInProgress u = start_union(pieces, scale);
+                        double scale, UnionStats* stats) {
+  UnionInProgress u = start_union(pieces, scale, stats);
   for (const Edge& e : candidates) clip_candidate(u, e);
   return finish_union(std::move(u));
 }

@@ -76,6 +76,12 @@ struct Boundary {
   std::vector<Arc> arcs;
 };
 
+// What a union took, for tests that hold its cost: the pieces looked at in
+// the grid for the candidates, and those a candidate was clipped against.
+struct UnionStats {
+  std::size_t pieces_looked_at = 0, pieces_weighed = 0;
+};
+
 // The boundary of the union of `pieces`, as closed rings, each with the area
 // on its left; arcs keep their exact circles. `candidates` must hold every
 // stretch of the pieces' boundaries that can lie on the union's boundary:
@@ -85,6 +91,6 @@ struct Boundary {
 // the tolerances. A ring that did not close (it cannot, but for numbers at
 // the ends of the double range) is returned as far as it goes.
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
-                        double scale);
+                        double scale, UnionStats* stats = nullptr);
 
 }  // namespace penstroke

@@ -328,7 +328,8 @@ bool all_finite(const Built& b, const ChainStroke& out) {
 
 }  // namespace
 
-ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline) {
+ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
+                         UnionStats* stats) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const std::vector<Point>& v = chain.points;
   const std::vector<double> s = lengths_along(v);
@@ -360,7 +361,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     return out;
   }
   out.drawn = true;
-  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale);
+  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, stats);
   return out;
 }
 

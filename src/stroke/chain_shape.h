@@ -38,7 +38,8 @@ struct ChainStroke {
 // or pointed tips take the whole length (2 r0 or 2 r1 at least the length).
 // Nothing is drawn for that, for a radius below zero or both zero, or for
 // numbers that are not finite. The outline is computed only when asked.
-ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline);
+ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
+                         UnionStats* stats = nullptr);
 
 // A miter reaches at most this many radii from its vertex.
 constexpr double kMiterLimit = 4;
