@@ -95,7 +95,7 @@ CASES = {
          ((30, 0.0000004), (30.0000007, 30)), ((0.0000003, 0), (30, -0.0000005))],
         [([(0, 0), (30, 0), (30, 30)], False)]),
     # The tip circle's centre on the first line, the next vertex just past
-    # it: that vertex's disc shows beside a pointed tip's triangle.
+    # it: a pointed tip keeps its point, that vertex's disc cut at its chord.
     "first line shorter than its tip": case(polyline([(0, 0), (4.5, 0), (6, 2), (40, 10)]),
                                             [([(0, 0), (4.5, 0), (6, 2), (40, 10)], False)]),
     "chain too short for its tips": case(
@@ -179,29 +179,66 @@ def points_back(tip, c0, c1, r0, r1, end):
     return beyond and between
 
 
+def behind(a, b, away_from, reach):
+    """The half-plane on the far side of the line through a and b from the
+    point `away_from`, as a polygon `reach` across."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    d = math.hypot(dx, dy)
+    ux, uy = dx / d, dy / d
+    nx, ny = -uy, ux
+    if side(a, b, away_from) > 0:
+        nx, ny = -nx, -ny
+    return Polygon([(a[0] - reach * ux, a[1] - reach * uy), (b[0] + reach * ux, b[1] + reach * uy),
+                    (b[0] + reach * ux + reach * nx, b[1] + reach * uy + reach * ny),
+                    (a[0] - reach * ux + reach * nx, a[1] - reach * uy + reach * ny)])
+
+
 def ideal_round(points, closed, pointed):
-    """The union of the hulls of consecutive vertex discs. Pointed tips: the
-    tip circle is no part of the area; its segment is the quadrilateral
-    between the tangent points, with a triangle on to the chain's end."""
+    """The union of the hulls of consecutive vertex discs: each segment's
+    quadrilateral between its tangent points and its two discs. A pointed
+    tip's circle is no part of the area: the triangle from its tangent
+    points to the chain's end is, and what the discs near the tip along the
+    spine (nearer than the two radii) put in the tip circle behind the
+    tip's chord is not. A chain whose near pieces reach out of the tip
+    circle behind the chord turns off within its tip: it ends round, as one
+    that doubles back does (points_back)."""
     w, rho = spine(points, closed, 2)
-    pieces = []
     last = len(w) - 1
-    ends_pointed = [pointed and not closed and points_back(w[0], w[0], w[1], rho[0], rho[1], points[0]),
-                    pointed and not closed and points_back(w[last], w[last], w[last - 1], rho[last],
-                                                           rho[last - 1], points[-1])]
-    for i in range(last):
-        tips = [(k == 0 and ends_pointed[0]) or (k == last and ends_pointed[1]) for k in (i, i + 1)]
-        if not any(tips):
-            pieces.append(union([buffered(w[i], rho[i]), buffered(w[i + 1], rho[i + 1])]).convex_hull)
+    along = lengths(w)
+    tip = [pointed and not closed and points_back(w[0], w[0], w[1], rho[0], rho[1], points[0]),
+           pointed and not closed and points_back(w[last], w[last], w[last - 1], rho[last],
+                                                  rho[last - 1], points[-1])]
+    near = [[k for k in range(1, last) if along[k] - along[0] < rho[0] + rho[k]],
+            [k for k in range(1, last) if along[last] - along[k] < rho[last] + rho[k]]]
+    if tip[0] and tip[1] and set(near[0]) & set(near[1]):
+        tip = [False, False]
+    quads = [MultiPoint(touch_points(w[i], w[i + 1], rho[i], rho[i + 1]) +
+                        touch_points(w[i + 1], w[i], rho[i + 1], rho[i])).convex_hull
+             for i in range(last)]
+    cut, triangles = {}, []
+    for end in (0, 1):
+        if not tip[end]:
             continue
-        touch = touch_points(w[i], w[i + 1], rho[i], rho[i + 1]) + \
-            touch_points(w[i + 1], w[i], rho[i + 1], rho[i])
-        pieces.append(MultiPoint(touch).convex_hull)
-        for k, tip, ends in ((i, tips[0], touch[:2]), (i + 1, tips[1], touch[2:])):
-            if tip:
-                pieces.append(Polygon([points[0] if k == 0 else points[-1]] + ends))
-            else:
-                pieces.append(buffered(w[k], rho[k]))
+        k0, k1 = (0, 1) if end == 0 else (last, last - 1)
+        chord = touch_points(w[k0], w[k1], rho[k0], rho[k1])
+        circle = buffered(w[k0], rho[k0])
+        back = behind(chord[0], chord[1], w[k1], 100 * (along[-1] + max(R0, R1)))
+        fits = True
+        for k in near[end]:
+            fits = fits and buffered(w[k], rho[k]).intersection(back).difference(circle).area < 1e-9
+            fits = fits and quads[k if end == 0 else k - 1].intersection(back).area < 1e-9
+        if not fits:
+            tip[end] = False
+            continue
+        for k in near[end]:
+            cut[k] = circle.intersection(back)
+        triangles.append(Polygon([points[0] if end == 0 else points[-1]] + chord))
+    pieces = quads + triangles
+    for k in range(last + 1):
+        if (k == 0 and tip[0]) or (k == last and tip[1]):
+            continue
+        disc = buffered(w[k], rho[k])
+        pieces.append(disc.difference(cut[k]) if k in cut else disc)
     if closed:
         pieces.append(buffered(points[0], max(R0, R1)))
     return union(pieces)

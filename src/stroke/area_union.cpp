@@ -51,11 +51,7 @@ struct UnionInProgress {
   UnionStats* stats;
 };
 
-// Tolerances, as fractions of the drawing's scale. The host prints twelve
-// decimals; doubles carry about sixteen digits.
-// Two boundaries this close are one: a line or circle that two pieces share
-// by construction, found by two computations.
-constexpr double kCoincident = 1e-10;
+// Tolerances, as fractions of the drawing's scale (see kCoincident).
 // Ends of consecutive edges this close are one point; a stretch shorter than
 // this is no edge. Far below what the host shows, far above rounding.
 constexpr double kJoin = 1e-9;
@@ -93,8 +89,8 @@ void grow(Box& b, Point p) {
 }
 
 Box box_of(const Piece& p) {
-  if (p.n == 0) {
-    const Disc& d = p.disc;
+  if (p.n <= 0) {
+    const Disc d = disc_of(p);
     return {d.c.x - d.r, d.c.y - d.r, d.c.x + d.r, d.c.y + d.r};
   }
   Box b{p.corners[0].x, p.corners[0].y, p.corners[0].x, p.corners[0].y};
@@ -145,33 +141,36 @@ struct Spans {
   const Span* end() const { return s + n; }
 };
 
+// Narrows [lo, hi] of a + t (b - a) to where it lies left of the side from
+// `from` along `side`, of the piece `index`: false when the piece removes
+// nothing of it (nothing is left, or the segment lies on the side and stays).
+bool left_of_side(const Edge& e, Point from, Point side, int index, double eps, double& lo,
+                  double& hi) {
+  const double len = length(side);
+  if (len == 0) return true;
+  const double sa = cross(side, e.a - from) / len, sb = cross(side, e.b - from) / len;
+  if (std::fabs(sa) <= eps && std::fabs(sb) <= eps) {
+    // On this side of the piece: with the area on the same side, one of
+    // the two stays, that of the lower owner; facing each other, neither.
+    return !(dot(e.b - e.a, side) > 0 && e.owner < index);
+  }
+  if (sa == sb) return sa > 0;
+  const double t = sa / (sa - sb);
+  if (sb > sa) {
+    lo = std::max(lo, t);
+  } else {
+    hi = std::min(hi, t);
+  }
+  return lo < hi;
+}
+
 // Where a + t (b - a), t in [0, 1], is inside a convex polygon.
 Span segment_in_polygon(const Edge& e, const Piece& p, int index, double eps) {
-  const Point d = e.b - e.a;
   double lo = 0, hi = 1;
   for (int j = 0; j < p.n; ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
     const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
-    const double len = length(side);
-    if (len == 0) continue;
-    const double sa = cross(side, e.a - from) / len, sb = cross(side, e.b - from) / len;
-    if (std::fabs(sa) <= eps && std::fabs(sb) <= eps) {
-      // On this side of the polygon: with the area on the same side, one of
-      // the two stays, that of the lower owner; facing each other, neither.
-      if (dot(d, side) > 0 && e.owner < index) return {0, 0};
-      continue;
-    }
-    if (sa == sb) {
-      if (sa <= 0) return {0, 0};
-      continue;
-    }
-    const double t = sa / (sa - sb);
-    if (sb > sa) {
-      lo = std::max(lo, t);
-    } else {
-      hi = std::min(hi, t);
-    }
-    if (lo >= hi) return {0, 0};
+    if (!left_of_side(e, from, side, index, eps, lo, hi)) return {0, 0};
   }
   return {lo, hi};
 }
@@ -185,6 +184,14 @@ Span segment_in_disc(const Edge& e, const Disc& p, double eps) {
   const double sq = std::sqrt(disc);
   if (2 * sq / std::sqrt(a) <= std::max(eps, 2 * kTouchAngle * p.r)) return {0, 0};
   return {std::max(0.0, (-b - sq) / a), std::min(1.0, (-b + sq) / a)};
+}
+
+// Where the segment is inside a disc cut by a line.
+Span segment_in_cut_disc(const Edge& e, const CutDisc& p, int index, double eps) {
+  Span in = segment_in_disc(e, {p.c, p.r}, eps);
+  if (!(in.lo < in.hi)) return in;
+  if (!left_of_side(e, p.from, p.to - p.from, index, eps, in.lo, in.hi)) return {0, 0};
+  return in;
 }
 
 // The angles u, from the arc's start and in [0, 2pi), at which
@@ -217,16 +224,21 @@ Spans intersect(const Spans& a, const Spans& b) {
   return out;
 }
 
+// Where the arc lies left of the side from `from` along `side`.
+Spans arc_left_of_side(const Edge& e, Point from, Point side, double eps) {
+  const double len = length(side);
+  if (len == 0) return {{0, kTwoPi}};
+  const Point inward{-side.y / len, side.x / len};
+  const double kappa = -cross(side, e.c - from) / len / e.r;
+  return cos_above(e.start, direction(inward), kappa, e.r, eps);
+}
+
 Spans arc_in_polygon(const Edge& e, const Piece& p, double eps) {
   Spans in{{0, kTwoPi}};
   for (int j = 0; j < p.n && !in.empty(); ++j) {
     const Point from = p.corners[static_cast<std::size_t>(j)];
     const Point side = p.corners[static_cast<std::size_t>((j + 1) % p.n)] - from;
-    const double len = length(side);
-    if (len == 0) continue;
-    const Point inward{-side.y / len, side.x / len};
-    const double kappa = -cross(side, e.c - from) / len / e.r;
-    in = intersect(in, cos_above(e.start, direction(inward), kappa, e.r, eps));
+    in = intersect(in, arc_left_of_side(e, from, side, eps));
   }
   return in;
 }
@@ -266,8 +278,8 @@ void each_cell_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
     const double yb = y == g.ny - 1 ? INFINITY : g.y0 + static_cast<double>(y + 1) * g.cell;
     // Where the piece lies across the strip of the row.
     double lo = INFINITY, hi = -INFINITY;
-    if (p.n == 0) {
-      const Disc& d = p.disc;
+    if (p.n <= 0) {
+      const Disc d = disc_of(p);
       const double dy = d.c.y < ya ? ya - d.c.y : d.c.y > yb ? d.c.y - yb : 0;
       if (dy > d.r) continue;
       const double half = std::sqrt(d.r * d.r - dy * dy);
@@ -308,9 +320,10 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
     grow(all, {b.x0, b.y0});
     grow(all, {b.x1, b.y1});
     const Piece& p = pieces[k];
-    if (p.n == 0) {
-      area += PAI * p.disc.r * p.disc.r;
-      around += 2 * PAI * p.disc.r;
+    if (p.n <= 0) {
+      const double r = disc_of(p).r;
+      area += PAI * r * r;
+      around += 2 * PAI * r;
       continue;
     }
     for (int j = 0; j < p.n; ++j) {
@@ -354,8 +367,8 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
 HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
   double inner = 0;
   for (const Piece& p : pieces) {
-    if (p.n == 0) {
-      inner += p.disc.r;
+    if (p.n <= 0) {
+      inner += disc_of(p).r;
       continue;
     }
     double area = 0, around = 0;
@@ -399,6 +412,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
     const int piece = static_cast<int>(k);
+    // A cut disc holds cells on one side of its cut only: left out.
+    if (p.n < 0) continue;
     if (p.n == 0) {
       const Disc& d = p.disc;
       rows(d.c.y - d.r, d.c.y + d.r, [&](long j, double ya) {
@@ -520,9 +535,15 @@ void clip(const Edge& e, UnionInProgress& u) {
       whole = whole || (s.lo <= 0 && s.hi >= total);
     };
     if (!e.arc) {
-      add(p.n == 0 ? segment_in_disc(e, p.disc, eps) : segment_in_polygon(e, p, i, eps));
+      add(p.n > 0    ? segment_in_polygon(e, p, i, eps)
+          : p.n == 0 ? segment_in_disc(e, p.disc, eps)
+                     : segment_in_cut_disc(e, p.cut, i, eps));
     } else {
-      for (const Span& s : p.n == 0 ? arc_in_disc(e, p.disc, i, eps) : arc_in_polygon(e, p, eps)) {
+      for (const Span& s : p.n > 0    ? arc_in_polygon(e, p, eps)
+                           : p.n == 0 ? arc_in_disc(e, p.disc, i, eps)
+                                      : intersect(arc_in_disc(e, disc_of(p), i, eps),
+                                                  arc_left_of_side(e, p.cut.from,
+                                                                   p.cut.to - p.cut.from, eps))) {
         if (s.lo < total) add({s.lo, std::min(s.hi, total)});
       }
     }
@@ -805,6 +826,15 @@ Piece disc_piece(Point c, double r) {
   p.disc = {c, r};
   return p;
 }
+
+Piece cut_disc_piece(Point c, double r, Point from, Point to) {
+  Piece p{};
+  p.n = -1;
+  p.cut = {c, r, from, to};
+  return p;
+}
+
+Disc disc_of(const Piece& p) { return p.n < 0 ? Disc{p.cut.c, p.cut.r} : p.disc; }
 
 Piece polygon_piece(std::initializer_list<Point> corners) {
   Piece p{};

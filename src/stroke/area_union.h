@@ -15,18 +15,30 @@ struct Disc {
   double r;
 };
 
-// A piece of a stroke's area: a disc, or a convex polygon of three or four
-// corners in counter-clockwise order.
+// A disc cut by a line: what of the disc lies left of the line from `from`
+// to `to` (the region between an arc and its chord).
+struct CutDisc {
+  Point c;
+  double r;
+  Point from, to;
+};
+
+// A piece of a stroke's area: a disc, a convex polygon of three or four
+// corners in counter-clockwise order, or a disc cut by a line.
 struct Piece {
-  int n;  // a polygon's number of corners; 0 for a disc
+  int n;  // a polygon's number of corners; 0 for a disc, -1 for a cut disc
   union {
     std::array<Point, 4> corners;  // a polygon's
     Disc disc;
+    CutDisc cut;
   };
 };
 
 Piece disc_piece(Point c, double r);
 Piece polygon_piece(std::initializer_list<Point> corners);
+Piece cut_disc_piece(Point c, double r, Point from, Point to);
+// The disc of a disc or a cut disc.
+Disc disc_of(const Piece& p);
 
 // A stretch of a piece's boundary, directed with the area on its left: a
 // line from a to b, or an arc of the circle (c, r) counter-clockwise from
@@ -75,6 +87,13 @@ struct Boundary {
   std::vector<Stretch> stretches;
   std::vector<Arc> arcs;
 };
+
+// Two boundaries this close, as a fraction of the size of the numbers of a
+// union (its `scale`), are one: a line or circle that two pieces share by
+// construction, found by two computations. The numbers are rounded to a
+// part in 1e16; this leaves room for a million roundings, and lies far
+// below anything the host shows.
+constexpr double kCoincident = 1e-10;
 
 // What a union took, for tests that hold its cost: the pieces looked at in
 // the grid for the candidates, and those a candidate was clipped against.

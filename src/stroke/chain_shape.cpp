@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "stroke/spine.h"
+
 namespace penstroke {
 
 namespace {
@@ -13,52 +15,16 @@ namespace {
 // has no direction to draw by.
 constexpr double kSpineStep = 1e-9;
 
-// The spine: where the half-width is r0 + (r1 - r0) s / S, and its radii.
-struct Spine {
-  std::vector<Point> w;     // its points
-  std::vector<double> rho;  // the half-width at each
-};
+// Half the distance from 1 to the next double: the relative rounding of one
+// operation.
+constexpr double kRoundoff = 1.1102230246251565e-16;
 
-// The lengths along the chain at its points.
-std::vector<double> lengths_along(const std::vector<Point>& v) {
-  std::vector<double> s(v.size(), 0.0);
-  for (std::size_t i = 1; i < v.size(); ++i) s[i] = s[i - 1] + length(v[i] - v[i - 1]);
-  return s;
-}
-
-Point at_length(const std::vector<Point>& v, const std::vector<double>& s, double a) {
-  const auto it = std::upper_bound(s.begin(), s.end(), a);
-  std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - s.begin() - 1));
-  i = std::min(i, v.size() - 2);
-  return v[i] + ((a - s[i]) / (s[i + 1] - s[i])) * (v[i + 1] - v[i]);
-}
-
-// The chain itself, radii linear in the length along it.
-Spine whole_chain(const std::vector<Point>& v, const std::vector<double>& s, double r0, double r1) {
-  const double total = s.back();
-  Spine sp{v, std::vector<double>(v.size())};
-  for (std::size_t j = 0; j < v.size(); ++j) sp.rho[j] = r0 + (r1 - r0) * (s[j] / total);
-  sp.rho.back() = r1;
-  return sp;
-}
-
-// The chain with its ends moved in by r0 and r1 along it, for tip circles
-// that sit inside the stroke.
-Spine inside_tips(const std::vector<Point>& v, const std::vector<double>& s, double r0, double r1) {
-  const double total = s.back(), from = r0, to = total - r1, span = to - from;
-  const double step = kSpineStep * total;
-  Spine sp;
-  sp.w.push_back(at_length(v, s, from));
-  sp.rho.push_back(r0);
-  for (std::size_t j = 1; j + 1 < v.size(); ++j) {
-    if (s[j] <= from + step || s[j] >= to - step) continue;
-    sp.w.push_back(v[j]);
-    sp.rho.push_back(r0 + (r1 - r0) * ((s[j] - from) / span));
-  }
-  sp.w.push_back(at_length(v, s, to));
-  sp.rho.push_back(r1);
-  return sp;
-}
+// A joint goes straight on when it lies within the rounding of the numbers
+// of the line through its neighbours: a unit of the host's last decimal,
+// or, far out, this many roundings of the coordinates' doubles (a point
+// the host wrote is the double nearest its digits, and two such points
+// round again into a third's line).
+constexpr double kStraightRoundings = 8;
 
 // A stretch of a vertex circle, counter-clockwise from a to b.
 struct ArcPart {
@@ -84,26 +50,92 @@ struct Built {
   std::vector<Edge> candidates;
 };
 
+// How a piece near a pointed tip stands to the chord between the tip's
+// tangent points: wholly in front of it, cut by it with what lies behind
+// inside the tip circle, wholly behind inside the tip circle, or reaching
+// out of the tip circle behind it (the chain turns off within its tip).
+enum class Cut { none, cut, gone, outside };
+
+// A tip's chord: the line from `from` to `to` with the stroke ahead on its
+// left, and the tip circle behind it.
+struct Chord {
+  Point from, to;
+  Circle tip;
+  double eps;  // slack for points on the tip circle by construction
+
+  Point inward() const {
+    const Point d = to - from;
+    const double len = length(d);
+    return {-d.y / len, d.x / len};
+  }
+  double ahead(Point p) const { return dot(inward(), p - from); }
+  bool in_tip(Point p) const { return length(p - Point{tip.x, tip.y}) <= tip.r + eps; }
+
+  // The front of circle c as an arc, counter-clockwise from `start` by
+  // `sweep`, ending where it crosses the chord's line.
+  ArcPart front_of(const Circle& c) const {
+    const Point n = inward(), centre{c.x, c.y};
+    const double beta = direction(n), h = std::acos(std::clamp(-ahead(centre) / c.r, -1.0, 1.0));
+    return {beta - h, 2 * h, offset(centre, beta - h, c.r), offset(centre, beta + h, c.r)};
+  }
+
+  Cut cut_of(const Circle& c) const {
+    const Point centre{c.x, c.y}, tip_centre{tip.x, tip.y};
+    const double d = ahead(centre);
+    if (d >= c.r) return Cut::none;
+    const double far = length(centre - tip_centre) + c.r;
+    if (d <= -c.r) return far <= tip.r + eps ? Cut::gone : Cut::outside;
+    const ArcPart f = front_of(c);
+    if (!in_tip(f.a) || !in_tip(f.b)) return Cut::outside;
+    // Of the circle's points behind the line, the farthest from the tip's
+    // centre is the circle's far point when that lies behind, else where
+    // the circle crosses the line.
+    const Point away = centre - tip_centre;
+    const double gap = length(away);
+    if (gap > 0 && ahead(centre + (c.r / gap) * away) < 0 && far > tip.r + eps) return Cut::outside;
+    return Cut::cut;
+  }
+
+  // A quadrilateral near the tip must lie wholly in front of the chord.
+  bool clear_of(const std::array<Point, 4>& corners) const {
+    for (const Point p : corners) {
+      if (ahead(p) < -eps) return false;
+    }
+    return true;
+  }
+};
+
 // Round and pointed ends: every spine segment is the convex hull of its two
 // vertex circles: their outer tangents, and the arcs beyond the chords
 // between the touching points. A point of a vertex circle is on the area's
 // boundary only where it is on the boundary of every hull that holds the
 // circle, so of each circle only those stretches are candidates.
-void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r1, double span,
-                 Point start_end, Point last_end, bool outline, ChainStroke& out, Built& b) {
-  const std::size_t segments = sp.w.size() - 1;
+//
+// A pointed tip replaces what the pieces near it along the spine put in
+// the tip circle behind the chord of its tangent points with the triangle
+// from those points to the chain's end; pieces farther along that pass
+// there stay. Near is where a vertex disc would reach the tip circle were
+// the spine straight: its length from the tip's centre below the two radii.
+void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw& law,
+                 bool pointed, Point start_end, Point last_end, double eps, bool outline,
+                 ChainStroke& out, Built& b) {
+  const bool closed = sp.closed;
+  const double r0 = law.r0, r1 = law.r1;
+  const std::size_t segments = pieces_of(sp);
   std::vector<Circle>& circles = out.circles;
   const std::size_t vertices = closed ? segments : segments + 1;
-  for (std::size_t k = 0; k < vertices; ++k) circles.push_back({sp.w[k].x, sp.w[k].y, sp.rho[k]});
+  for (std::size_t k = 0; k < vertices; ++k) {
+    circles.push_back({sp.points[k].x, sp.points[k].y, rho[k]});
+  }
   // A loop whose radii differ has two circles at its first point: the thin
   // end runs into the thick start.
   std::size_t last_circle = closed ? 0 : segments;
   if (closed && r0 != r1) {
     last_circle = circles.size();
-    circles.push_back({sp.w[0].x, sp.w[0].y, r1});
+    circles.push_back({sp.points[0].x, sp.points[0].y, r1});
   }
   const auto circle_at_end = [&](std::size_t i) { return i + 1 == segments ? last_circle : i + 1; };
-  const double alpha = std::asin((r0 - r1) / span), phi = PAI * 0.5 - alpha;
+  const double alpha = std::asin(law.fall), phi = PAI * 0.5 - alpha;
   // The outer tangents of a segment touch its circles at these points.
   struct Touch {
     double theta;
@@ -126,20 +158,75 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     return cross(to - from, end - from) < 0 && cross(t.rb - t.ra, end - t.ra) >= 0 &&
            cross(t.la - t.lb, end - t.lb) >= 0;
   };
-  const bool tip_pointed[2] = {
-      pointed && !closed && points_back(touch(0), start_end, true),
-      pointed && !closed && points_back(touch(segments - 1), last_end, false)};
+  bool tip_pointed[2] = {pointed && !closed && points_back(touch(0), start_end, true),
+                         pointed && !closed && points_back(touch(segments - 1), last_end, false)};
+
+  // The pieces near each pointed tip: vertices [1, near_start) and
+  // (near_end, segments - 1], with the segments that start, or end, there.
+  std::size_t near_start = 1, near_end = segments;
+  if (tip_pointed[0]) {
+    while (near_start < segments && sp.along[near_start] - sp.along[0] < rho[0] + rho[near_start])
+      ++near_start;
+  }
+  if (tip_pointed[1]) {
+    while (near_end > 1 && sp.along[segments] - sp.along[near_end - 1] < rho[segments] + rho[near_end - 1])
+      --near_end;
+  }
+  // A piece near both tips: the chain is too short for its points.
+  if (tip_pointed[0] && tip_pointed[1] && near_start > near_end) {
+    tip_pointed[0] = tip_pointed[1] = false;
+  }
+  std::vector<Cut> cut(vertices, Cut::none);
+  std::vector<int> cut_by(vertices, -1);  // the tip whose chord cuts a vertex disc
+  Chord chords[2];
+  for (int end = 0; end < 2; ++end) {
+    if (!tip_pointed[end]) continue;
+    const Touch t = touch(end == 0 ? 0 : segments - 1);
+    const std::size_t tip = end == 0 ? 0 : segments;
+    chords[end] = end == 0 ? Chord{t.la, t.ra, circles[tip], eps} : Chord{t.rb, t.lb, circles[tip], eps};
+    const Chord& chord = chords[end];
+    const std::size_t from = end == 0 ? 1 : near_end, to = end == 0 ? near_start : segments;
+    bool fits = true;
+    for (std::size_t k = from; k < to && fits; ++k) {
+      const Cut c = chord.cut_of(circles[k]);
+      fits = c != Cut::outside;
+      cut[k] = c;
+      cut_by[k] = end;
+      // The segment on from the tip's side.
+      const Touch q = touch(end == 0 ? k : k - 1);
+      fits = fits && chord.clear_of({q.la, q.ra, q.lb, q.rb});
+    }
+    if (fits) continue;
+    tip_pointed[end] = false;
+    for (std::size_t k = from; k < to; ++k) {
+      cut[k] = Cut::none;
+      cut_by[k] = -1;
+    }
+  }
   // Pointed tips: the tip circles are not part of the area.
   const auto in_area = [&](std::size_t k) {
-    return !(k == 0 && tip_pointed[0]) && !(k == segments && !closed && tip_pointed[1]);
+    return !(k == 0 && tip_pointed[0]) && !(k == segments && !closed && tip_pointed[1]) &&
+           !(k < vertices && cut[k] == Cut::gone);
   };
 
   std::vector<int> disc_of(circles.size(), -1);
   for (std::size_t k = 0; k < circles.size(); ++k) {
     if (!in_area(k) || circles[k].r <= 0) continue;
     disc_of[k] = static_cast<int>(b.pieces.size());
-    b.pieces.push_back(disc_piece({circles[k].x, circles[k].y}, circles[k].r));
+    const Point c{circles[k].x, circles[k].y};
+    if (k < vertices && cut[k] == Cut::cut) {
+      const Chord& chord = chords[cut_by[k]];
+      b.pieces.push_back(cut_disc_piece(c, circles[k].r, chord.from, chord.to));
+    } else {
+      b.pieces.push_back(disc_piece(c, circles[k].r));
+    }
   }
+  // A vertex disc's solid: whole, or its front where a tip's chord cuts it.
+  const auto disc_solid = [&](std::size_t k) {
+    if (k >= vertices || cut[k] == Cut::none) return Solid{Solid::arc, {}, circles[k], 0, kTwoPi};
+    const ArcPart f = chords[cut_by[k]].front_of(circles[k]);
+    return Solid{Solid::arc, {}, circles[k], f.start, f.start + f.sweep};
+  };
 
   // Each circle is held by one hull or two: their stretches of it, and them.
   struct Held {
@@ -175,9 +262,8 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
       }
     }
     out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
-    if (circle_at_end(i) != last_circle || closed) {
-      const Circle& c = circles[circle_at_end(i)];
-      out.solids.push_back({Solid::arc, {}, c, 0, kTwoPi});
+    if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
+      out.solids.push_back(disc_solid(circle_at_end(i)));
     }
     if (i == 0) {
       first_l = la;
@@ -201,9 +287,20 @@ void build_round(const Spine& sp, bool closed, bool pointed, double r0, double r
     if (disc_of[k] < 0) continue;
     // Held by no hull (beside pointed tips): the whole circle.
     const Point east = offset({circles[k].x, circles[k].y}, 0, circles[k].r);
-    const std::vector<ArcPart> parts = h.count == 0 ? std::vector<ArcPart>{{0, kTwoPi, east, east}}
-                                       : h.count == 1 ? std::vector<ArcPart>{h.arc[0]}
-                                                      : common(h.arc[0], h.arc[1]);
+    std::vector<ArcPart> parts = h.count == 0 ? std::vector<ArcPart>{{0, kTwoPi, east, east}}
+                                 : h.count == 1 ? std::vector<ArcPart>{h.arc[0]}
+                                                : common(h.arc[0], h.arc[1]);
+    if (k < vertices && cut[k] == Cut::cut) {
+      // Of a cut disc, only its front, and the chord across it.
+      const Chord& chord = chords[cut_by[k]];
+      const ArcPart front = chord.front_of(circles[k]);
+      std::vector<ArcPart> fronts;
+      for (const ArcPart& p : parts) {
+        for (const ArcPart& q : common(front, p)) fronts.push_back(q);
+      }
+      parts = fronts;
+      b.candidates.push_back(line_edge(front.b, front.a, disc_of[k], {disc_of[k], -1, -1}));
+    }
     for (const ArcPart& p : parts) {
       b.candidates.push_back(arc_edge({circles[k].x, circles[k].y}, circles[k].r, p.start, p.sweep,
                                       p.a, p.b, disc_of[k], {disc_of[k], h.hull[0], h.hull[1]}));
@@ -266,32 +363,38 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 }
 
 // Square ends: a quadrilateral along each segment, cut square at both ends,
-// and at each vertex a miter or bevel on the outer side.
-void build_square(const Spine& sp, bool closed, double r0, double r1, bool outline,
-                  ChainStroke& out, Built& b) {
-  const std::size_t segments = sp.w.size() - 1;
+// and at each vertex a miter or bevel on the outer side, across the
+// segments' directions where they meet.
+void build_square(const Spine& sp, const std::vector<double>& rho, double r0, double r1,
+                  bool outline, ChainStroke& out, Built& b) {
+  const bool closed = sp.closed;
+  const std::size_t segments = pieces_of(sp);
   std::vector<Point> left0(segments), right0(segments), left1(segments), right1(segments),
-      normal(segments);
-  for (std::size_t k = 0; k < sp.w.size(); ++k)
-    out.circles.push_back({sp.w[k].x, sp.w[k].y, sp.rho[k]});
+      normal0(segments), normal1(segments);
+  for (std::size_t k = 0; k < sp.points.size(); ++k)
+    out.circles.push_back({sp.points[k].x, sp.points[k].y, rho[k]});
   if (closed) out.circles.pop_back();
-  for (std::size_t i = 0; i < segments; ++i) {
-    const Point d = sp.w[i + 1] - sp.w[i];
+  const auto left_normal = [](Point d) {
     const double len = length(d);
-    normal[i] = {-d.y / len, d.x / len};
-    left0[i] = sp.w[i] + sp.rho[i] * normal[i];
-    right0[i] = sp.w[i] - sp.rho[i] * normal[i];
-    left1[i] = sp.w[i + 1] + sp.rho[i + 1] * normal[i];
-    right1[i] = sp.w[i + 1] - sp.rho[i + 1] * normal[i];
+    return Point{-d.y / len, d.x / len};
+  };
+  for (std::size_t i = 0; i < segments; ++i) {
+    normal0[i] = left_normal(heading_out(sp, i));
+    normal1[i] = left_normal(heading_in(sp, i));
+    left0[i] = sp.points[i] + rho[i] * normal0[i];
+    right0[i] = sp.points[i] - rho[i] * normal0[i];
+    left1[i] = sp.points[i + 1] + rho[i + 1] * normal1[i];
+    right1[i] = sp.points[i + 1] - rho[i + 1] * normal1[i];
   }
   // `flush`: the radius is that of both quadrilaterals' ends.
   const auto join = [&](std::size_t before, std::size_t after, Point v, double r, bool flush) {
-    const Point u0{normal[before].y, -normal[before].x}, u1{normal[after].y, -normal[after].x};
+    const Point n0 = normal1[before], n1 = normal0[after];
+    const Point u0{n0.y, -n0.x}, u1{n1.y, -n1.x};
     const double turning = cross(u0, u1);
     if (turning == 0) return;
     // The outer side: on the right of a left turn.
     const double side = turning > 0 ? -1 : 1;
-    const Point a = v + (side * r) * normal[before], c = v + (side * r) * normal[after];
+    const Point a = v + (side * r) * n0, c = v + (side * r) * n1;
     const Point da = side > 0 ? left1[before] - left0[before] : right1[before] - right0[before];
     const Point dc = side > 0 ? left1[after] - left0[after] : right1[after] - right0[after];
     Point m;
@@ -308,14 +411,17 @@ void build_square(const Spine& sp, bool closed, double r0, double r1, bool outli
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
-    if (i + 1 < segments) join(i, i + 1, sp.w[i + 1], sp.rho[i + 1], true);
+    if (i + 1 < segments) join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
   }
-  if (closed) join(segments - 1, 0, sp.w[0], std::max(r0, r1), r0 == r1);
+  if (closed) join(segments - 1, 0, sp.points[0], std::max(r0, r1), r0 == r1);
 }
 
 bool all_finite(const Built& b, const ChainStroke& out) {
   for (const Piece& p : b.pieces) {
-    if (p.n == 0 && (!finite(p.disc.c) || !std::isfinite(p.disc.r))) return false;
+    if (p.n <= 0) {
+      const Disc d = disc_of(p);
+      if (!finite(d.c) || !std::isfinite(d.r)) return false;
+    }
     for (int j = 0; j < p.n; ++j) {
       if (!finite(p.corners[static_cast<std::size_t>(j)])) return false;
     }
@@ -326,42 +432,133 @@ bool all_finite(const Built& b, const ChainStroke& out) {
   return true;
 }
 
+// Back from the chain's own frame to the drawing's.
+void move_back(ChainStroke& out, Point origin) {
+  const auto moved = [origin](Point p) {
+    return Point{origin.x == 0 ? p.x : p.x + origin.x, origin.y == 0 ? p.y : p.y + origin.y};
+  };
+  const auto moved_circle = [&](Circle& c) {
+    const Point p = moved({c.x, c.y});
+    c.x = p.x;
+    c.y = p.y;
+  };
+  for (Circle& c : out.circles) moved_circle(c);
+  for (Solid& s : out.solids) {
+    for (Point& p : s.corners) p = moved(p);
+    moved_circle(s.circle);
+  }
+  for (Stretch& e : out.outline.stretches) {
+    e.a = moved(e.a);
+    e.b = moved(e.b);
+  }
+  for (Arc& a : out.outline.arcs) a.c = moved(a.c);
+}
+
+// Whether a solid has no width the host's digits can show: a polygon whose
+// twice its area over its longest side, or an arc whose radius, is below
+// half a unit of the last decimal.
+bool flat(const Solid& s) {
+  if (s.kind == Solid::arc) return !(s.circle.r >= 0.5 * kHostUnit);
+  const int n = s.kind == Solid::triangle ? 3 : 4;
+  double area = 0, longest = 0;
+  for (int j = 0; j < n; ++j) {
+    const Point a = s.corners[static_cast<std::size_t>(j)];
+    const Point c = s.corners[static_cast<std::size_t>((j + 1) % n)];
+    area += cross(a - s.corners[0], c - s.corners[0]);
+    longest = std::max(longest, length(c - a));
+  }
+  return !(std::fabs(area) > 0.5 * kHostUnit * longest);
+}
+
+// The outline without lines of no length, and arcs of next to none, that
+// rounding far out may leave: each ring's stretches still meet end to end.
+void drop_empty_stretches(Boundary& outline) {
+  std::vector<Ring> rings;
+  std::size_t n = 0;
+  for (const Ring& ring : outline.rings) {
+    const std::size_t first = n;
+    for (std::size_t i = ring.first; i < ring.first + ring.count; ++i) {
+      const Stretch& e = outline.stretches[i];
+      if (e.a == e.b &&
+          (e.arc < 0 || outline.arcs[static_cast<std::size_t>(e.arc)].sweep < PAI)) {
+        continue;
+      }
+      outline.stretches[n++] = e;
+    }
+    if (n > first) rings.push_back({first, n - first, ring.closed});
+  }
+  outline.stretches.resize(n);
+  outline.rings = std::move(rings);
+}
+
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
                          UnionStats* stats) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const std::vector<Point>& v = chain.points;
-  const std::vector<double> s = lengths_along(v);
-  out.length = s.back();
-  double scale = std::max(r0, r1);
+  double total = 0, magnitude = 0;
+  for (std::size_t i = 1; i < v.size(); ++i) total += length(v[i] - v[i - 1]);
+  out.length = total;
   for (const Point p : v) {
     if (!finite(p)) return out;
-    scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+    magnitude = std::max({magnitude, std::fabs(p.x), std::fabs(p.y)});
   }
   if (!std::isfinite(out.length) || !(out.length > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
       mode < 1) {
     return out;
   }
-  Built b;
-  if (mode == 1) {
-    build_square(whole_chain(v, s, r0, r1), chain.closed, r0, r1, outline, out, b);
-  } else {
+  if (mode != 1) {
     // Any shape past the pointed one is measured as a round one, as for a
     // single stroke, and drawn as none.
     out.too_close = 2 * r0 >= out.length || 2 * r1 >= out.length;
     if (out.too_close || mode > 3) return out;
-    const Spine sp = chain.closed ? whole_chain(v, s, r0, r1) : inside_tips(v, s, r0, r1);
-    const double span = chain.closed ? out.length : out.length - r0 - r1;
-    build_round(sp, chain.closed, mode == 3, r0, r1, span, v.front(), v.back(), outline, out, b);
+  }
+  // The chain in a frame of its own, far from the drawing's origin: its
+  // tolerances follow the rounding there, not that of its coordinates.
+  const Point origin = own_origin(v, std::max(r0, r1));
+  const double straight = std::max(kHostUnit, kStraightRoundings * kRoundoff * magnitude);
+  const Spine whole = spine_of(v, chain.closed, origin, straight);
+  double scale = std::max(r0, r1);
+  for (const Point p : whole.points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+  const double eps = kCoincident * scale;
+  Built b;
+  if (mode == 1) {
+    const WidthLaw law{r0, r1, 0, total, 0};
+    std::vector<double> rho(whole.points.size());
+    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(whole.along[j]);
+    rho.back() = r1;
+    build_square(whole, rho, r0, r1, outline, out, b);
+  } else {
+    const bool closed = chain.closed;
+    const Spine sp = closed ? whole : between(whole, r0, total - r1, kSpineStep * total);
+    const double span = closed ? total : total - r0 - r1;
+    const WidthLaw law = closed ? WidthLaw{r0, r1, 0, total, (r0 - r1) / span}
+                                : WidthLaw{r0, r1, r0, (total - r1) - r0, (r0 - r1) / span};
+    std::vector<double> rho(sp.points.size());
+    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
+    rho.front() = closed ? law.at(0) : r0;
+    rho.back() = r1;
+    const Point start_end = whole.points.front(), last_end = whole.points.back();
+    build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
   }
   if (!all_finite(b, out)) {
     out.circles.clear();
     out.solids.clear();
     return out;
   }
-  out.drawn = true;
   if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, stats);
+  move_back(out, origin);
+  out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());
+  drop_empty_stretches(out.outline);
+  // Solids and outline come together, or neither: what rounding leaves of
+  // one the other has too.
+  out.drawn = !out.solids.empty() && (!outline || !out.outline.rings.empty());
+  if (!out.drawn) {
+    out.circles.clear();
+    out.solids.clear();
+    out.outline = {};
+  }
   return out;
 }
 

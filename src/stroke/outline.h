@@ -19,6 +19,10 @@ constexpr double kTwoPi = 2 * PAI;  // a whole turn
 // there are noise already.
 constexpr double kMaxDrawnMagnitude = 1e15;
 
+// A unit of the host's last printed decimal (it writes twelve): the rounding
+// of every coordinate it hands over, and the least that its records show.
+constexpr double kHostUnit = 1e-12;
+
 inline bool within_drawn_limit(Point p) {
   return std::fabs(p.x) <= kMaxDrawnMagnitude && std::fabs(p.y) <= kMaxDrawnMagnitude;
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "stroke/point.h"
+
+namespace penstroke {
+
+// The path a stroke follows: pieces end to end, piece i from points[i] to
+// points[i + 1], each a line or an arc of a circle, and the length along
+// the path at each of its points. A loop's last point is its first.
+//
+// Every piece is a line so far: `bulge` (one per piece, the tangent of a
+// quarter of an arc's signed sweep, 0 for a line) is where arcs will come
+// in; what asks a piece for its length, its direction at either end or a
+// point along it goes through the functions below, not through its ends.
+struct Spine {
+  std::vector<Point> points;
+  std::vector<double> along;  // the length along the path at each point
+  std::vector<double> bulge;  // by piece; empty when every piece is a line
+  bool closed;
+};
+
+inline std::size_t pieces_of(const Spine& s) { return s.points.size() - 1; }
+inline bool is_line(const Spine& s, std::size_t i) { return s.bulge.empty() || s.bulge[i] == 0; }
+
+// Piece i's direction of travel at its start and at its end (not unit).
+Point heading_out(const Spine& s, std::size_t i);
+Point heading_in(const Spine& s, std::size_t i);
+
+// The point at length `at` along the spine, within its length.
+Point point_at(const Spine& s, double at);
+
+// The half-width along a spine, by the length along it: from r0 at `from`
+// to r1 at `from + span`, linear between (a straight taper). `fall` is how
+// fast it falls: the sine of the angle between a straight piece and the
+// outer tangents of two of its discs, the same all along.
+struct WidthLaw {
+  double r0, r1, from, span, fall;
+  double at(double s) const { return r0 + (r1 - r0) * ((s - from) / span); }
+};
+
+// The chain of points as a spine in a frame of its own: its points less
+// `origin` (an exact subtraction: see own_origin), with the joints where
+// it goes straight on to within `straight` dropped, so that a straight
+// line cut into pieces is the line. Lengths along are those of the chain's
+// own lines.
+Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, double straight);
+
+// A point near the chain for its frame, along each axis: the chain's first
+// point where the chain lies far from 0 for its size (reach: how far the
+// stroke reaches past the chain's points), else 0. Far is at least
+// kOwnFrame sizes out, so that every point less it is exact.
+Point own_origin(const std::vector<Point>& chain, double reach);
+
+// Far enough from 0 for a chain to be worked in a frame of its own: a
+// frame there takes as many bits off the rounding as the chain lies sizes
+// out, and a chain nearer than this keeps the drawing's own frame (and its
+// every digit).
+constexpr double kOwnFrame = 64;
+
+// The spine between lengths `from` and `to` along it: its ends moved in,
+// the points strictly between kept (those within `step` of either end are
+// that end).
+Spine between(const Spine& s, double from, double to, double step);
+
+}  // namespace penstroke
