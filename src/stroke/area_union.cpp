@@ -8,6 +8,7 @@
 
 #include "stroke/grid_cell.h"
 #include "stroke/outline.h"
+#include "stroke/sleeve.h"
 
 namespace penstroke {
 
@@ -739,9 +740,13 @@ std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector
   return next;
 }
 
-// Whether `e` goes on from `last` as one edge: lines straight on, arcs on
-// the same circle; and if so, makes `last` reach as far.
-bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double eps) {
+// Whether `e` goes on from `last` as one edge, and if so, makes `last`
+// reach as far: arcs on the same circle; lines straight on, the line from
+// the start of the run to e's end within eps of every joint of the run
+// (`run`, the sleeve of the joints so far, from last's start; `joints`
+// more of them), however many are merged.
+bool absorbed(Stretch& last, Sleeve& run, const Stretch& e, std::vector<Arc>& arcs,
+              const std::vector<Point>& joints = {}) {
   if ((e.arc >= 0) != (last.arc >= 0)) return false;
   if (e.arc >= 0) {
     Arc& l = arcs[static_cast<std::size_t>(last.arc)];
@@ -749,12 +754,15 @@ bool absorbed(Stretch& last, const Stretch& e, std::vector<Arc>& arcs, double ep
     if (x.c != l.c || x.r != l.r || l.sweep + x.sweep > kTwoPi) return false;
     l.sweep += x.sweep;
   } else {
-    const Point d1 = last.b - last.a, d2 = e.b - e.a;
-    const double len = length(e.b - last.a);
-    if (!(len > 0 && dot(d1, d2) > 0 &&
-          std::fabs(cross(e.b - last.a, last.b - last.a)) / len <= eps)) {
-      return false;
+    const Point d1 = last.b - last.a, d2 = e.b - e.a, d = e.b - last.a;
+    if (!(length(d) > 0 && dot(d1, d2) > 0)) return false;
+    Sleeve narrower = run;
+    if (!narrower.add(last.b)) return false;
+    for (const Point p : joints) {
+      if (!narrower.add(p)) return false;
     }
+    if (!narrower.holds(d)) return false;
+    run = narrower;
   }
   last.b = e.b;
   return true;
@@ -792,22 +800,33 @@ Boundary finish_union(UnionInProgress&& u) {
   }
   std::vector<Stretch>& edges = out.stretches;
   edges.reserve(kept.size() / 2);
+  std::vector<Point> first_joints;
   for (const bool closed : {false, true}) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (used[i] || (!closed && follows[i])) continue;
       Ring ring{edges.size(), 0, false};
       int j = static_cast<int>(i);
-      // Edges that go on into each other become one, round the ring's seam too.
+      // Edges that go on into each other become one, round the ring's seam
+      // too: the joints merged into the ring's first edge are kept for that.
+      Sleeve run{{}, eps};
+      first_joints.clear();
       for (; j >= 0 && !used[static_cast<std::size_t>(j)]; j = next[static_cast<std::size_t>(j)]) {
         used[static_cast<std::size_t>(j)] = 1;
         const Stretch& e = kept[static_cast<std::size_t>(j)];
-        if (edges.size() > ring.first && absorbed(edges.back(), e, out.arcs, eps)) continue;
+        if (edges.size() > ring.first) {
+          const Point joint = edges.back().b;
+          if (absorbed(edges.back(), run, e, out.arcs)) {
+            if (edges.size() == ring.first + 1) first_joints.push_back(joint);
+            continue;
+          }
+        }
         edges.push_back(e);
+        run = Sleeve{e.a, eps};
       }
       ring.closed = j == static_cast<int>(i);
       if (ring.closed && edges.size() - ring.first > 1) {
         Stretch last = edges.back();
-        if (absorbed(last, edges[ring.first], out.arcs, eps)) {
+        if (absorbed(last, run, edges[ring.first], out.arcs, first_joints)) {
           edges[ring.first] = last;
           edges.pop_back();
         }
