@@ -125,13 +125,46 @@ def long_curve(rng):
         theta += 1.0 / radius
 
 
-def exchange_file(lines, seed, only_lines=False, curve=False):
+def selection(rng):
+    """A selection out of a finished drawing, for -a and -c: paths of
+    connected lines on eight layers, each in its own colour, line type and
+    pen, among arcs, circles, points, texts, solids and records of kinds
+    the program does not know, with now and then a line that is not drawn
+    (a number that does not parse, a point at infinity, no length, too
+    short for round tips, a second copy)."""
+    while True:
+        layer = rng.below(8)
+        yield from ("lg0", "ly%x" % layer, "lt%d" % (1 + layer % 2), "lc%d" % (1 + layer), "pn%d" % (1 + layer % 3))
+        x, y = float(rng.below(4000)), float(rng.below(4000))
+        for _ in range(20 + rng.below(40)):
+            nx, ny = x + rng.uniform(-30, 30), y + rng.uniform(-30, 30)
+            line = " %.3f %.3f %.3f %.3f" % (x, y, nx, ny)
+            yield line
+            x, y = nx, ny
+            roll = rng.below(100)
+            if roll < 4:
+                yield circle(rng)
+            elif roll < 6:
+                yield point(rng)
+            elif roll < 7:
+                yield 'ch %s %s 1 0 "%s' % (coord(rng), coord(rng), WORDS[rng.below(len(WORDS))])
+            elif roll < 8:
+                yield "sl %s %s %s %s %s %s" % tuple(coord(rng) for _ in range(6))
+            elif roll < 9:
+                yield "zz %d" % rng.below(100)
+            elif roll < 10:
+                yield (" 1 2 x 4", " 0 0 inf 5", " %.3f %.3f %.3f %.3f" % (x, y, x, y),
+                       " %.3f %.3f %.3f %.3f" % (x, y, x + 1, y), line)[rng.below(5)]
+
+
+def exchange_file(lines, seed, only_lines=False, curve=False, mixed_selection=False):
     rng = SplitMix64(seed)
     head = ["# exchange file written by the CAD program", "lg0", "ly1", "lt1", "lc2", "pn1", "cn3",
             "cn0 2.5 3 0.5 2"]
     tail = ["hp1 %s %s" % (coord(rng), coord(rng)), "hp2 %s %s" % (coord(rng), coord(rng))]
     out = list(head)
-    records = long_curve(rng) if curve else line_elements(rng) if only_lines else body(rng)
+    records = (long_curve(rng) if curve else line_elements(rng) if only_lines
+               else selection(rng) if mixed_selection else body(rng))
     while len(out) < lines - len(tail):
         out.append(next(records))
     del out[lines - len(tail):]
@@ -147,11 +180,14 @@ def main():
                     help="line elements between the header and the reference points, nothing else")
     ap.add_argument("--curve", action="store_true",
                     help="line elements that join into one long curve (for -c), nothing else")
+    ap.add_argument("--selection", action="store_true",
+                    help="paths of lines on several layers among every other kind of record (for -a and -c)")
     args = ap.parse_args()
     if args.lines < 10 or args.lines > 50000:
         ap.error("--lines must be between 10 and 50000")
     with open(args.out, "w", newline="\n") as f:
-        f.write("\n".join(exchange_file(args.lines, args.seed, args.line_elements, args.curve)) + "\n")
+        f.write("\n".join(exchange_file(args.lines, args.seed, args.line_elements, args.curve,
+                                       args.selection)) + "\n")
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(after.size() == 1 && after.count("JWC_TEMP.TXT") == 1,
             "the result is not alone in the exchange file's place");
-    require_result(host, after["JWC_TEMP.TXT"]);
+    require_result(host, args, after["JWC_TEMP.TXT"]);
   }
   return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(status == 0, "a file within the line limit was not processed");
     require(after.size() == 1 && after.count("JWC_TEMP.TXT") == 1,
             "the result is not alone in the exchange file's place");
-    require_result(input, after["JWC_TEMP.TXT"]);
+    require_result(input, c.args, after["JWC_TEMP.TXT"]);
   }
   return 0;
 }

@@ -3,9 +3,13 @@
 #include <sanitizer/common_interface_defs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "run/driver.h"
 #include "support/result_parts.h"
@@ -71,19 +75,51 @@ void require(bool holds, const char* why) {
   std::abort();
 }
 
-void require_result(const std::string& input, const std::string& result) {
-  const std::string copied = copied_records(input);
+void require_result(const std::string& input, const std::vector<std::string>& args,
+                    const std::string& result) {
+  // The options as users are told they are read: "-" or "/", the letter in
+  // either case, the number after it (1 when there is none for m, s and e).
+  bool chains = false, selection = false;
+  int mode = 1;
+  double r0 = 4, r1 = 1;
+  for (const std::string& a : args) {
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '/')) continue;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(a[1])));
+    const long long read = std::strtoll(a.c_str() + 2, nullptr, 10);
+    const int n =
+        a.size() == 2 ? 1 : static_cast<int>(std::clamp<long long>(read, INT_MIN, INT_MAX));
+    if (letter == 'a' || letter == 'c') selection = true;
+    if (letter == 'c') chains = true;
+    if (letter == 'm') mode = n;
+    if (letter == 's') r0 = n / 10.0;
+    if (letter == 'e') r1 = n / 10.0;
+  }
+  // Without any line element the reference points draw, as without -a.
+  const std::string copied =
+      selection ? selection_head(input, chains, mode, r0, r1) : copied_records(input);
   require(result.compare(0, copied.size(), copied) == 0, "the copied records are not first");
   require(result.compare(copied.size(), 3, "# \n") == 0, "no '# ' line after the copies");
-  std::string own = result.substr(copied.size());
-  for (char& ch : own) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  require(own.find("nan") == std::string::npos && own.find("inf") == std::string::npos,
-          "a record of the program's own carries a number that is not finite");
-  // The host reads 254 characters at a time, CR LF included.
+  // The line elements kept after the strokes are the host's, not the program's own.
+  std::set<std::string> lines_given;
+  for (std::size_t from = 0; from < input.size();) {
+    const std::size_t end = std::min(input.find('\n', from), input.size());
+    if (input[from] == ' ') lines_given.insert(input.substr(from, end - from));
+    from = end + 1;
+  }
   const ResultParts parts = split_result(result);
   for (std::size_t from = 0; from < parts.strokes.size();) {
     const std::size_t end = parts.strokes.find('\n', from);
-    require(end - from + 2 <= 254, "a stroke record is longer than one read of the host");
+    std::string record = parts.strokes.substr(from, end - from);
     from = end + 1;
+    if (lines_given.count(record)) continue;
+    // The host reads 254 characters at a time, CR LF included.
+    require(record.size() + 2 <= 254, "a stroke record is longer than one read of the host");
+    for (char& ch : record) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    require(record.find("nan") == std::string::npos && record.find("inf") == std::string::npos,
+            "a record of the program's own carries a number that is not finite");
   }
+  std::string own = parts.restore;
+  for (char& ch : own) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  require(own.find("nan") == std::string::npos && own.find("inf") == std::string::npos,
+          "a record of the program's own carries a number that is not finite");
 }

@@ -22,8 +22,10 @@ int run_in_scratch(const std::string& name, const std::string& bytes,
 // Stops the fuzzer with `why` when `holds` is false: a crash it keeps.
 void require(bool holds, const char* why);
 
-// The result that a run without trace makes from `input`: the copied
-// records first, then only records of the program's own, none of them
-// carrying a number that is not finite, and each stroke record one read of
-// the host's.
-void require_result(const std::string& input, const std::string& result);
+// The result that a run without trace makes from `input` with `args`: the
+// copied records first (with -a or -c, every record not drawn), then only
+// records of the program's own, none of them carrying a number that is not
+// finite, and each stroke record one read of the host's, but for the line
+// elements that drew nothing, as the host wrote them.
+void require_result(const std::string& input, const std::vector<std::string>& args,
+                    const std::string& result);

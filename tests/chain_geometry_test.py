@@ -296,16 +296,19 @@ def boundary_rings(area):
 # ---- the program's records ----
 
 def run(lines, options):
+    """The result's records, but for the lines given: those a run does not
+    draw come back as they were written."""
+    written = [" %r %r %r %r" % (x1, y1, x2, y2) for (x1, y1), (x2, y2) in lines]
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
             f.write("lg0\nly0\nlt1\nlc1\n")
-            for (x1, y1), (x2, y2) in lines:
-                f.write(" %r %r %r %r\n" % (x1, y1, x2, y2))
+            for record in written:
+                f.write(record + "\n")
         done = subprocess.run(program() + options, cwd=d, capture_output=True)
         if done.returncode != 0:
             raise AssertionError("penstroke %s: status %d, %r" % (options, done.returncode, done.stderr))
         with open(os.path.join(d, "JWC_TEMP.TXT"), "rb") as f:
-            return f.read().decode("latin-1").splitlines()
+            return [r for r in f.read().decode("latin-1").splitlines() if r not in written]
 
 
 def strokes_of(result):

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exchange_model.h"
 #include "support/program.h"
 
 namespace fs = std::filesystem;
@@ -54,15 +55,16 @@ struct SilentInput {
   int fd() const { return ends[0]; }
 };
 
-// Standard input holding one press of Enter.
-struct EnterPressed {
+// Standard input from a file holding `typed`: "\r\n" is one press of
+// Enter, "" the end of input at once.
+struct TypedInput {
   std::FILE* file = std::tmpfile();
-  EnterPressed() {
-    std::fputs("\r\n", file);
+  explicit TypedInput(const std::string& typed) {
+    std::fputs(typed.c_str(), file);
     std::fflush(file);
     std::rewind(file);
   }
-  ~EnterPressed() { std::fclose(file); }
+  ~TypedInput() { std::fclose(file); }
   int fd() const { return fileno(file); }
 };
 
@@ -107,41 +109,54 @@ std::vector<std::string> in_own_console(const std::vector<std::string>& args) {
   return command;
 }
 
+// The wait ends at Enter, or at the end of input, where no Enter can
+// come: a run that waited on would hang.
 TEST(Console, DoubleClickedWithoutAnExchangeFileExplainsAndWaitsForEnter) {
-  ScratchDir dir;
-  EnterPressed input;
-  const ConsoleRun run = run_with_input(dir.path, in_own_console({"EXE", "-m2"}), input.fd());
-  EXPECT_EQ(run.status, 255);
-  // No byte of code page 932 is a line end: native_text leaves it alone.
-  EXPECT_EQ(run.err, native_text(kMessage + kEnglish + in_code_page_932(kJapanese)));
-  EXPECT_GT(run.input_read, 0) << "it did not wait for Enter";
-  EXPECT_TRUE(files_in(dir.path).empty());
+  for (const char* typed : {"\r\n", ""}) {
+    SCOPED_TRACE(testing::PrintToString(typed));
+    ScratchDir dir;
+    TypedInput input(typed);
+    const ConsoleRun run = run_with_input(dir.path, in_own_console({"EXE", "-m2"}), input.fd());
+    EXPECT_EQ(run.status, 255);
+    // No byte of code page 932 is a line end: native_text leaves it alone.
+    EXPECT_EQ(run.err, native_text(kMessage + kEnglish + in_code_page_932(kJapanese)));
+    EXPECT_EQ(run.input_read, static_cast<off_t>(std::string(typed).size()))
+        << "it did not wait for Enter";
+    EXPECT_TRUE(files_in(dir.path).empty());
+  }
 }
 
+// Any other failure, in a console of its own too, ends at once with its
+// own message: the hint is about a missing exchange file. Enter is there
+// to be read, so that a run that waited would show it.
 TEST(Console, InAConsoleOfItsOwnOnlyAMissingExchangeFileWaits) {
+  const std::string over_the_limit = repeated(50001, "#\n");
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    bool exchange_file;
+    const std::string* exchange_file;  // none: no exchange file
     int status;
     std::string err;
   };
+  const std::string comment = "# a\n";
   const Case cases[] = {
       // A console that cmd shares, as when the CAD program runs a script.
-      {"from a script, no exchange file", {"cmd", "/c", "run.bat"}, false, 255, kMessage},
-      {"from a script", {"cmd", "/c", "run.bat"}, true, 0, ""},
-      {"double-clicked beside an exchange file", {"EXE", "-m2"}, true, 0, ""},
-      {"double-clicked, help", {"EXE", "/?"}, false, 0, ""},
+      {"from a script, no exchange file", {"cmd", "/c", "run.bat"}, nullptr, 255, kMessage},
+      {"from a script", {"cmd", "/c", "run.bat"}, &comment, 0, ""},
+      {"double-clicked beside an exchange file", {"EXE", "-m2"}, &comment, 0, ""},
+      {"double-clicked, help", {"EXE", "/?"}, nullptr, 0, ""},
+      {"double-clicked beside 50001 lines", {"EXE", "-m2"}, &over_the_limit, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     write_file(dir.path / "run.bat", "@\"" + windows_path(program_command().back()) + "\" -m2\r\n");
-    if (c.exchange_file) write_file(dir.path / "JWC_TEMP.TXT", native_text("# a\n"));
-    SilentInput input;
+    if (c.exchange_file) write_file(dir.path / "JWC_TEMP.TXT", native_text(*c.exchange_file));
+    TypedInput input("\r\n");
     const ConsoleRun run = run_with_input(dir.path, in_own_console(c.args), input.fd());
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, native_text(c.err));
+    EXPECT_EQ(run.input_read, 0) << "it waited for Enter";
   }
 }
 #endif

@@ -278,4 +278,20 @@ TEST(Run, HelpAndVersionTouchNoFile) {
   }
 }
 
+// What a problem report quotes: the version, then the licence, which the
+// first line of LICENSE names.
+TEST(Run, VersionNamesTheVersionAndTheLicence) {
+  ScratchDir dir;
+  const ProgramRun run = run_program(dir.path, {"--version"});
+  EXPECT_EQ(run.status, 0);
+  std::string licence = read_file(fs::path(PENSTROKE_SOURCE_DIR) / "LICENSE");
+  licence = licence.substr(0, licence.find('\n'));
+  const std::string version = native_text("penstroke " PENSTROKE_VERSION "\n");
+  ASSERT_EQ(run.out.substr(0, version.size()), version);
+  const std::string second = run.out.substr(version.size());
+  const std::string end = native_text("\n");
+  EXPECT_EQ(second.rfind(licence, 0), 0u) << second;
+  EXPECT_EQ(second.find(end), second.size() - end.size()) << "not one line: " << second;
+}
+
 }  // namespace

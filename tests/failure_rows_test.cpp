@@ -215,20 +215,21 @@ std::vector<Row> folder_rows() {
 
 // A leftover under the transit name never stands in for the host's file,
 // and stays. Under Wine it is where the case-only rename would pass: the
-// run refuses rather than work on the file under its old name.
-std::vector<Row> leftover_rows() {
+// run refuses rather than work on the file under its old name, and names
+// the leftover, which the user deletes. `wine`: the rows of the Windows build.
+std::vector<Row> leftover_rows(bool wine) {
   std::vector<Row> rows;
   for (const char* transit : {"JWC_x2x2.$$", "JWC_x2x2.$$$"}) {
     const Files before = {{"jwc_temp.txt", kCommentFile}, {transit, "# stale\n"}};
-    const bool blocked = testing_windows_build() && std::string(transit) == "JWC_x2x2.$$";
-    rows.push_back(blocked ? Row{Failure::unnamed_exchange,
+    const bool blocked = wine && std::string(transit) == "JWC_x2x2.$$";
+    rows.push_back(blocked ? Row{Failure::stale_transit,
                                  {},
                                  {std::string("lower case beside a stale ") + transit,
                                   before,
                                   {"-m0"},
                                   before,
                                   255,
-                                  kOpenExchange}}
+                                  "Cannot replace file: JWC_x2x2.$$ \n"}}
                            : Row{Failure::none,
                                  {},
                                  {std::string("lower case beside a stale ") + transit,
@@ -239,11 +240,36 @@ std::vector<Row> leftover_rows() {
   return rows;
 }
 
+// A full disk, as a limit on the size of the files the run writes makes
+// it (bash's ulimit counts KiB; ignored, the limit's signal would end the
+// run): every build's writes past 64 KiB fail. What was written before is
+// kept under JWC_TEMP.$$$, so the work file must be closed before that
+// rename, which Windows refuses for a file that is open.
+const std::vector<std::string> kFullAt64KiB = {
+    "bash", "-c", "trap '' XFSZ && ulimit -f 64 && exec \"$@\"", "bash"};
+
+std::vector<Row> full_disk_rows() {
+  const std::string many = repeated(20000, "# a comment the host wants back\n");
+  const std::string written = native_text(many + kNoStroke + kOpenRestore).substr(0, 64 * 1024);
+  return {{Failure::write_work,
+           {},
+           {"a result of 640 KB",
+            exchange_file(many),
+            {"-m0"},
+            {{"JWC_TEMP.TXT", many}, {"JWC_TEMP.$$$", written}},
+            1,
+            "Cannot write file: JWC_TEMP.$$$ \n"}}};
+}
+
+TEST(FailureRows, AFullDiskKeepsWhatWasWritten) {
+  for (const Row& row : full_disk_rows()) run_case(row.run, kFullAt64KiB);
+}
+
 TEST(FailureRows, TheFolderAloneBringsThemAbout) {
   // A run that waits on the FIFO is stopped, and fails its row.
   const std::vector<std::string> bounded = {"timeout", "-s", "KILL", "60"};
   for (const Row& row : folder_rows()) run_case(row.run, bounded);
-  for (const Row& row : leftover_rows()) run_case(row.run, bounded);
+  for (const Row& row : leftover_rows(testing_windows_build())) run_case(row.run, bounded);
 }
 
 // Rows that a failing system call brings about, at each trace level.
@@ -400,10 +426,11 @@ std::vector<Row> strace_rows() {
   return rows;
 }
 
-// Every row of the table is shown by some run.
+// Every row of the table is shown by some run, of one build or the other.
 TEST(FailureRows, EveryRowOfTheTableIsShown) {
   std::set<Failure> shown;
-  for (const std::vector<Row>& rows : {folder_rows(), leftover_rows(), strace_rows()}) {
+  for (const std::vector<Row>& rows : {folder_rows(), leftover_rows(false), leftover_rows(true),
+                                       full_disk_rows(), strace_rows()}) {
     for (const Row& row : rows) shown.insert(row.failure);
   }
   for (const penstroke::FailureRow& row : penstroke::kFailureRows) {

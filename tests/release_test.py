@@ -195,6 +195,19 @@ def read_me(name):
     return read_zip()[1][TOP + name].decode("utf-8-sig").replace("\r\n", "\n")
 
 
+# A failure's message as a read-me quotes it, up to the file's name.
+MESSAGE = r"Cannot \w+ file: JWC_[A-Za-z0-9]+\.[A-Z$]+"
+
+
+def exit_status_messages():
+    """The messages of the README's table of exit statuses, which holds the
+    program's own table row for row."""
+    text = read_me_text("README.md")
+    table = text[text.index("\n## Exit statuses\n"):]
+    table = table[:table.index("\n## ", 1)]
+    return set(re.findall("`(%s)" % MESSAGE, table))
+
+
 def ground(text):
     """What a read-me tells in names and numbers, whatever its language."""
     return {
@@ -203,7 +216,7 @@ def ground(text):
         "files": set(re.findall(r"JWC_[A-Za-z0-9]+\.[A-Z$]+|jwc_temp\.txt|penstroke[\w-]*\.\w+"
                                 r"|README[\w-]*\.txt|LICENSE\.txt|CHANGELOG\.txt", text)),
         "statuses": set(re.findall(r"^ *(0|1|-1|255) ", text, re.MULTILINE)),
-        "messages": set(re.findall(r"Cannot \w+ file: JWC_TEMP\.[A-Z$]+|illegal Option", text)),
+        "messages": set(re.findall(MESSAGE + r"|illegal Option", text)),
         "sections": len(re.findall(r"^-{4,}$", text, re.MULTILINE)),
     }
 
@@ -294,7 +307,7 @@ class ReadMes(unittest.TestCase):
         for letter in "mselrgbtwdxac":
             self.assertTrue(any(o[1] == letter for o in english["options"]), letter)
         self.assertEqual(english["statuses"], {"0", "1", "-1"})
-        self.assertEqual(len(english["messages"]), 6)
+        self.assertEqual(english["messages"], exit_status_messages() | {"illegal Option"})
         for name in SCRIPTS + ["penstroke.exe", "JWC_TEMP.TXT", "JWC_TEMP.$$$", "LICENSE.txt"]:
             self.assertIn(name, english["files"])
 

@@ -89,8 +89,8 @@ bool drawable(const ChainStroke& stroke) {
 
 }  // namespace
 
-bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
-                 double r0, double r1) {
+Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                  double r0, double r1, StrokePlace* place) {
   const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style));
   if (trace.level == 2) {
     char text[kMaxRecord];
@@ -102,14 +102,16 @@ bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, 
     p = put_text(p, chain.closed ? "  closed \n" : " \n");
     put_trace(trace, text, p);
   }
-  if (stroke.too_close) return false;
-  if (!stroke.drawn || !drawable(stroke)) return true;
+  if (stroke.too_close) return Drawn::too_close;
+  if (!stroke.drawn || !drawable(stroke)) return Drawn::nothing;
+  if (place) enter_place(fpw, *place);
   if (trace.level == 1) {
     for (const Circle& c : stroke.circles) Kci(fpw, c.x, c.y, c.r);
   }
   if (writes_solids(style)) write_solids(fpw, style, stroke.solids);
   if (writes_lines(style)) write_rings(fpw, style, stroke.outline);
-  return true;
+  if (place) leave_place(*place, style);
+  return Drawn::stroke;
 }
 
 }  // namespace penstroke

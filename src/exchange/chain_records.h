@@ -8,10 +8,13 @@ namespace penstroke {
 
 // The records of one stroke along a chain of two or more lines, radius r0 at
 // its start and r1 at its end: solids, then the outline's rings, as the
-// output kind asks. False when round or pointed tips do not fit in the
-// chain's length (nothing is drawn then). Level 1 adds the vertex circles
-// to `fpw`; level 2 prints a line for the chain on the trace stream.
-bool write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
-                 double r0, double r1);
+// output kind asks. Too close when round or pointed tips do not fit in the
+// chain's length; then, and when chain_stroke draws nothing or a number is
+// past the drawn limit, nothing is written. Level 1 adds the vertex
+// circles to `fpw`; level 2 prints a line for the chain on the trace
+// stream. With a place, the attribute records it needs come first when the
+// stroke draws.
+Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                  double r0, double r1, StrokePlace* place = nullptr);
 
 }  // namespace penstroke

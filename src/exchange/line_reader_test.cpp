@@ -75,10 +75,14 @@ TEST(LineReader, EmptyInputHasNoLines) {
 TEST(LineReader, AByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::string at_limit(99, 'a');
+  // A first line that fills the first read but for four bytes: the mark
+  // after it starts the buffer when it is read on.
+  const std::string first_read(65530, 'a');
   struct Case {
     const char* name;
     std::string input;
     std::vector<std::string> lines;
+    std::size_t max_line = 100;
   };
   const Case cases[] = {
       {"before the first record", bom + "lg0\n# a\n", {"lg0\n", "# a\n"}},
@@ -88,10 +92,14 @@ TEST(LineReader, AByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {
       {"on a later line: data", "# a\n" + bom + "lg0\n", {"# a\n", bom + "lg0\n"}},
       {"cut short: data", "\xEF\xBB\n", {"\xEF\xBB\n"}},
       {"not counted in the line's length", bom + at_limit + "\n", {at_limit + "\n"}},
+      {"after a first line of 65531 bytes: data",
+       first_read + "\n" + bom + "lg0\n",
+       {first_read + "\n", bom + "lg0\n"},
+       70000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Read r = read_all(c.input, 100);
+    const Read r = read_all(c.input, c.max_line);
     EXPECT_EQ(r.lines, c.lines);
     EXPECT_FALSE(r.too_long);
   }

@@ -50,6 +50,10 @@ TEST(NumberFormat, TwelveDecimalsOfTheHardCases) {
       {"a million", 0x1.e848000000000p+19, "1000000.000000000000"},
       {"just below 2^64 units", 0x1.19799812dea10p+24, "18446744.073709547520"},
       {"just above 2^64 units", 0x1.19799812dea12p+24, "18446744.073709554970"},
+      // 2^25 + 2^-13 and 2^25 + 3 * 2^-13: ties whose scaled value needs
+      // more than 64 bits.
+      {"a tie past 64 bits, kept even", 0x1.0000000004p+25, "33554432.000122070312"},
+      {"a tie past 64 bits, rounded up to even", 0x1.000000000cp+25, "33554432.000366210938"},
       {"2^52 - 1/2", 0x1.fffffffffffffp+51, "4503599627370495.500000000000"},
       {"2^64", 0x1.0000000000000p+64, "18446744073709551616.000000000000"},
       {"just below 2^88", 0x1.fffffffffffffp+87, "309485009821345034365042688.000000000000"},

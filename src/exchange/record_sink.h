@@ -35,6 +35,13 @@ bool flush_records(RecordSink& s);
 // Appends `bytes`, of any length.
 void put_bytes(RecordSink& s, std::string_view bytes);
 
+// Appends a record of the host's as it was read; a last line without its
+// line end gets one, or it would swallow the record written next.
+inline void put_record(RecordSink& s, std::string_view record) {
+  put_bytes(s, record);
+  if (record.back() != '\n') put_bytes(s, "\n");
+}
+
 // Room for `n` more bytes (at most kSinkBuffer) at the end of the buffer,
 // to be filled and then claimed by `commit` with the end of what was
 // filled. A writer reserves room for its longest record once.

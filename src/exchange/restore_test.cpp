@@ -57,6 +57,23 @@ TEST(Restore, NoTextSizeThatIsNotANumber) {
   }
 }
 
+// The numbers are read as C's scanf reads "%x" and "%d": a "0x" or "0X" in
+// front of hexadecimal digits, white space of every kind before the number.
+TEST(Restore, AttributeNumbersAsCReadsThem) {
+  const struct {
+    const char* input;
+    const char* block;
+  } cases[] = {
+      {"lg0X1F\n", "lg1f\nly14\nlt20\nlc20\n"},
+      {"ly0x1f\n", "lg14\nly1f\nlt20\nlc20\n"},
+      // No digit after the "x": the number is the 0 before it.
+      {"pn0x\n", "lg14\nly14\nlt20\nlc20\npn0\n"},
+      {"lc\v5\n", "lg14\nly14\nlt20\nlc5\n"},
+      {"lt\f\r\t 7\n", "lg14\nly14\nlt7\nlc20\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(block_after(c.input), c.block) << c.input;
+}
+
 TEST(Restore, PointKindAboveNineIsNotRestored) {
   EXPECT_EQ(block_after("pna\n"), "lg14\nly14\nlt20\nlc20\n");
   EXPECT_EQ(block_after("pn9\n"), "lg14\nly14\nlt20\nlc20\npn9\n");

@@ -3,7 +3,9 @@
 #include "exchange/fields.h"
 #include "exchange/line_reader.h"
 #include "exchange/size_limit.h"
+#include "exchange/stroke_records.h"
 #include "exchange/writers.h"
+#include "stroke/round.h"
 
 namespace penstroke {
 
@@ -11,46 +13,50 @@ namespace {
 
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
 
-void copy_record(std::string_view line, RecordSink& fpw) {
-  put_bytes(fpw, line);
-  // A last line without its line end would swallow the record written next.
-  if (line.back() != '\n') put_bytes(fpw, "\n");
-}
-
 // The first record of an attribute decides its restored value.
 void remember_first(int current, int& first) {
   if (first == kNotSeen) first = current;
 }
 
-// "lg", "ly", "lt" and "lc"; any other "l" record is only copied.
-void capture_line_attribute(std::string_view line, ScanState& st) {
+// "lg", "ly", "lt" and "lc"; any other "l" record is only copied. Tells the
+// selection, when there is one, of an attribute the record has set.
+void capture_line_attribute(std::string_view line, ScanState& st, Selection* gathered) {
   FieldCursor c = fields_from(line, 2);
+  Attribute a;
+  int* current;
   switch (at(line, 1)) {
     case 'g':
       read_hex(c, st.GROUP);
       remember_first(st.GROUP, st.GROUPi);
+      a = kGroup, current = &st.GROUP;
       break;
     case 'y':
       read_hex(c, st.LAYER);
       remember_first(st.LAYER, st.LAYERi);
+      a = kLayer, current = &st.LAYER;
       break;
     case 't':
       read_int(c, st.TYPE);
       remember_first(st.TYPE, st.TYPEi);
+      a = kType, current = &st.TYPE;
       break;
     case 'c':
       read_int(c, st.COLOR);
       remember_first(st.COLOR, st.COLORi);
+      a = kColour, current = &st.COLOR;
       break;
     default:
-      break;
+      return;
   }
+  // A record without its number changes nothing.
+  if (gathered && c.ok) note_attribute(*gathered, a, *current);
 }
 
-void capture_point_type(std::string_view line, ScanState& st) {
+void capture_point_type(std::string_view line, ScanState& st, Selection* gathered) {
   FieldCursor c = fields_from(line, 2);
   read_hex(c, st.TENS);
   remember_first(st.TENS, st.TENSi);
+  if (gathered && c.ok) note_attribute(*gathered, kPen, st.TENS);
 }
 
 void capture_text(std::string_view line, ScanState& st) {
@@ -124,11 +130,33 @@ void trace_line_element(std::string_view line, ScanState& st, RecordSink& fpw) {
   commit(fpw, put_text(p, " \n"));
 }
 
-// A line element with a field that does not parse is counted, never drawn.
-void gather_line_element(std::string_view line, LineElements& lines) {
-  ++lines.records;
+// Whether a line element can be drawn, as far as that is known before the
+// strokes: its four numbers parse, each within the drawn limit, its points
+// differ, and (for -a) round tips fit between them. One that cannot is kept
+// where it stands, as the host wrote it.
+enum class Judged { drawable, kept, too_close };
+
+Judged judge_line(bool parsed, const StrokeEnds& s, const DrawRules& rules) {
+  if (!parsed || !within_range({s.p1.x, s.p1.y, s.p2.x, s.p2.y})) return Judged::kept;
+  // A line of no length has no direction to stroke: it stays as drawn.
+  if (s.p1 == s.p2) return Judged::kept;
+  if (!rules.chains && rules.Mode >= 2 && tips_too_close(s.p1, s.p2, rules.r0, rules.r1)) {
+    return Judged::too_close;
+  }
+  return Judged::drawable;
+}
+
+void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw) {
+  ++sel.line_records;
   StrokeEnds s{};
-  if (read_line_element(line, s.p1.x, s.p1.y, s.p2.x, s.p2.y)) lines.drawn.push_back(s);
+  const bool parsed = read_line_element(line, s.p1.x, s.p1.y, s.p2.x, s.p2.y);
+  const Judged judged = judge_line(parsed, s, sel.rules);
+  if (judged == Judged::drawable) {
+    add_line(sel, s, line);
+    return;
+  }
+  if (judged == Judged::too_close) sel.too_close = true;
+  put_record(fpw, line);
 }
 
 void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {
@@ -141,45 +169,51 @@ void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned j
 }  // namespace
 
 void scan_record(std::string_view line, const Trace& trace, ScanState& st, RecordSink& fpw,
-                 LineElements* gathered) {
+                 Selection* gathered) {
   // Most records are line elements: they leave before any other work.
   if (line[0] == ' ') {
     if (trace.level == 1) trace_line_element(line, st, fpw);
-    if (gathered) gather_line_element(line, *gathered);
+    if (gathered) gather_line_element(line, *gathered, fpw);
     return;
   }
   const char second = at(line, 1);
+  // With a selection, what is not drawn stays: every record but the host's
+  // "h" records (reference points and messages, not drawing).
+  const bool kept = gathered != nullptr;
   switch (line[0]) {
     case '#':
-      copy_record(line, fpw);
+      put_record(fpw, line);
       break;
     case 'l':
-      capture_line_attribute(line, st);
-      copy_record(line, fpw);
+      capture_line_attribute(line, st, gathered);
+      put_record(fpw, line);
       break;
     case 'p':
-      if (second == 'n') {
-        capture_point_type(line, st);
-        copy_record(line, fpw);
-      }
+      if (second == 'n') capture_point_type(line, st, gathered);
+      if (second == 'n' || kept) put_record(fpw, line);
       break;
     case 'c':
       if (second == 'n') capture_text(line, st);
-      if (second == 'n' || second == 'c') copy_record(line, fpw);
+      if (second == 'n' || second == 'c' || kept) put_record(fpw, line);
       break;
     case 'h':
       if (second == 'p') capture_point(line, trace, st);
       break;
     case 'b':
-      if (second == 'z') put_bytes(fpw, "bz\n");
+      if (second == 'z') {
+        put_bytes(fpw, "bz\n");
+      } else if (kept) {
+        put_record(fpw, line);
+      }
       break;
     default:
+      if (kept) put_record(fpw, line);
       break;
   }
 }
 
 ScanResult JW_PATTERN(std::FILE* fp, RecordSink& fpw, const Trace& trace, ScanState& st,
-                      unsigned jd_xmax, LineElements* gathered) {
+                      unsigned jd_xmax, Selection* gathered) {
   LineReader in = make_line_reader(fp, kMaxLineLength);
   std::size_t counted = 0;
   unsigned jd_x = 0;
@@ -193,6 +227,7 @@ ScanResult JW_PATTERN(std::FILE* fp, RecordSink& fpw, const Trace& trace, ScanSt
   }
   if (in.too_long) return {ScanEnd::overflow, kMaxLines + 1};
   if (in.error) return {ScanEnd::read_error, static_cast<unsigned>(counted)};
+  if (gathered) finish_selection(*gathered);
   return {ScanEnd::complete, static_cast<unsigned>(counted)};
 }
 

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "exchange/record_sink.h"
+#include "exchange/selection.h"
 #include "exchange/trace.h"
-#include "stroke/outline.h"
 
 namespace penstroke {
 
@@ -37,12 +36,6 @@ struct ScanState {
   int MOJICi = kNotSeen;
 };
 
-// The line elements of the exchange file, gathered only for -a.
-struct LineElements {
-  std::vector<StrokeEnds> drawn;  // those whose four numbers parse, in file order
-  unsigned records = 0;           // every line element record, parsed or not
-};
-
 enum class ScanEnd { complete, overflow, read_error };
 
 struct ScanResult {
@@ -52,18 +45,21 @@ struct ScanResult {
 
 // Handles one record of the exchange file (line end included): copies it to
 // `fpw` when it is a kind the host wants back, and captures what it carries.
-// Level 1 traces line elements into `fpw`, level 3 reference points. Line
-// elements are gathered into `gathered` unless it is null.
+// Level 1 traces line elements into `fpw`, level 3 reference points. With
+// a selection to gather (-a, -c; `gathered` not null) the host wants back
+// everything that is not drawn: every record but the "h" records is copied,
+// except the line elements that may be drawn, which go to `gathered` with
+// the attribute state they stand in.
 void scan_record(std::string_view line, const Trace& trace, ScanState& st, RecordSink& fpw,
-                 LineElements* gathered);
+                 Selection* gathered);
 
 // The scan of the exchange file's records: reads it once, counting its
 // lines and handing each to scan_record. Stops without finishing at more
 // than kMaxLines lines. `jd_xmax` is the count known beforehand, shown only
 // in level-3 traces of every line. `gathered`, when not null, receives the
-// line elements.
+// selection, finished (finish_selection) when the scan is complete.
 ScanResult JW_PATTERN(std::FILE* fp, RecordSink& fpw, const Trace& trace, ScanState& st,
-                      unsigned jd_xmax, LineElements* gathered);
+                      unsigned jd_xmax, Selection* gathered);
 
 // Counts the lines of `fp` up to kMaxLines + 1 and rewinds it.
 // False on a read error.

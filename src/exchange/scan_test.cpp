@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "exchange/selection.h"
 #include "exchange/size_limit.h"
 #include "support/capture.h"
 #include "support/captured_records.h"
@@ -19,8 +20,8 @@ struct Scanned {
   ScanResult result;
 };
 
-// `gathered`, when not null, receives the line elements.
-Scanned scan(const std::string& input, int level = 0, LineElements* gathered = nullptr) {
+// `gathered`, when not null, receives the selection.
+Scanned scan(const std::string& input, int level = 0, Selection* gathered = nullptr) {
   Scanned s;
   std::FILE* in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
@@ -148,8 +149,16 @@ TEST(Scan, LineElementIsTracedAtLevelOne) {
   EXPECT_EQ(scan(" 1 2 3 4\n").copied, "");
 }
 
-// For -a each line element is gathered as the four numbers it starts with;
-// one that cannot give all four is only counted.
+Selection selection_for(bool chains, int Mode = 2, double r0 = 4, double r1 = 1) {
+  Selection s;
+  s.rules = {chains, Mode, r0, r1};
+  return s;
+}
+
+// For -a each line element that may be drawn is gathered with the four
+// numbers it starts with and its record as read; one that cannot give all
+// four stays where it stands, and so does every record of a kind that is
+// not drawn.
 TEST(Scan, GathersTheLineElementsThatParse) {
   const std::string input =
       " 1 2 3 4\n"
@@ -160,19 +169,118 @@ TEST(Scan, GathersTheLineElementsThatParse) {
       " -1.5e1 +2 .5 1e1 extra\n"
       " \n"
       " 1 2 3 4";
-  LineElements lines;
-  EXPECT_EQ(scan(input, 0, &lines).copied, "lc7\n");
-  ASSERT_EQ(lines.drawn.size(), 3u);
+  Selection lines = selection_for(false, 1);
+  EXPECT_EQ(scan(input, 0, &lines).copied, " lc3\nlc7\n 5 6 7\n\t8 9 1 2\n \n");
+  ASSERT_EQ(size_of(lines), 3u);
   const double expected[3][4] = {{1, 2, 3, 4}, {-15, 2, 0.5, 10}, {1, 2, 3, 4}};
+  const char* records[3] = {" 1 2 3 4\n", " -1.5e1 +2 .5 1e1 extra\n", " 1 2 3 4"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const StrokeEnds& s = lines.drawn[i];
-    EXPECT_EQ(s.p1.x, expected[i][0]);
-    EXPECT_EQ(s.p1.y, expected[i][1]);
-    EXPECT_EQ(s.p2.x, expected[i][2]);
-    EXPECT_EQ(s.p2.y, expected[i][3]);
+    const StrokeEnds& e = lines.ends[i];
+    EXPECT_EQ(lines.kind[i], ElementKind::line);
+    EXPECT_EQ(e.p1.x, expected[i][0]);
+    EXPECT_EQ(e.p1.y, expected[i][1]);
+    EXPECT_EQ(e.p2.x, expected[i][2]);
+    EXPECT_EQ(e.p2.y, expected[i][3]);
+    EXPECT_EQ(record_of(lines, i), records[i]);
   }
-  EXPECT_EQ(lines.records, 6u);
+  EXPECT_EQ(lines.line_records, 6u);
+}
+
+// What stays where it stood with a selection, by record, under -a with
+// round tips of radius 4 and 1 and under -c; the rest is gathered (line
+// elements that may be drawn) or consumed (the host's "h" records).
+TEST(Scan, WhatASelectionKeepsInPlace) {
+  const struct {
+    std::string record;
+    bool kept_a, kept_c;  // written where it stands, under -a and under -c
+  } cases[] = {
+      {" 0 0 100 0\n", false, false},
+      {" 0 0 8 0\n", true, false},  // 2 r0 is its length: too short for -a's tips
+      {" 0 0 8.01 0\n", false, false},
+      {" 0 0 0 -2\n", true, false},  // too short for the end tip
+      {" 5 5 5 5\n", true, true},    // no length
+      {" -0 0 0 0\n", true, true},
+      {" 1 2 inf 4\n", true, true},
+      {" nan 2 3 4\n", true, true},
+      {" 1e15 0 -1e15 0\n", false, false},  // the drawn limit itself
+      {" 1.0000000000000002e15 0 0 0\n", true, true},
+      {" 1 2 x 4\n", true, true},
+      {"ci 5 5 2\n", true, true},
+      {"ci 5 5 2 0 90 1 0\n", true, true},
+      {"pt 1 2\n", true, true},
+      {"ch 0 0 1 0 \"text\n", true, true},
+      {"sl 0 0 1 0 1 1\n", true, true},
+      {"sc 0 0 1 1 0 0 1 5\n", true, true},
+      {"zz 1 2\n", true, true},
+      {"bx\n", true, true},
+      {"\t3 3 9 9\n", true, true},
+      {"\n", true, true},
+      {"hp1 0 0\n", false, false},
+      {"hq\n", false, false},
+      {"h# message\n", false, false},
+  };
+  for (const auto& c : cases) {
+    for (const bool chains : {false, true}) {
+      SCOPED_TRACE(c.record + (chains ? " -c" : " -a"));
+      Selection sel = selection_for(chains);
+      const Scanned s = scan(c.record, 0, &sel);
+      const bool kept = chains ? c.kept_c : c.kept_a;
+      EXPECT_EQ(s.copied, kept ? c.record : "");
+      const bool line = c.record[0] == ' ';
+      EXPECT_EQ(size_of(sel), line && !kept ? 1u : 0u);
+      EXPECT_EQ(sel.line_records, line ? 1u : 0u);
+      // Only -a knows a line's tips do not fit before the strokes.
+      const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n";
+      EXPECT_EQ(sel.too_close, too_short && !chains);
+    }
+  }
+  // Square ends have no tips to fit: the lines too short for round ones are drawn.
+  for (const char* record : {" 0 0 8 0\n", " 0 0 0 -2\n"}) {
+    Selection square = selection_for(false, 1);
+    EXPECT_EQ(scan(record, 0, &square).copied, "");
+    EXPECT_EQ(size_of(square), 1u);
+    EXPECT_FALSE(square.too_close);
+  }
+  // "bz" is written back alone, with a selection as without.
+  Selection sel = selection_for(false);
+  EXPECT_EQ(scan("bz 1 2\n", 0, &sel).copied, "bz\n");
+}
+
+AttributeState state(std::initializer_list<std::pair<Attribute, int>> values) {
+  AttributeState s;
+  for (const auto& [a, v] : values) set_attribute(s, a, v);
+  return s;
+}
+
+// Each element stands in the state the records before it set; one before an
+// attribute's first record in the state that record declares; an attribute
+// the file never sets stays the host's own. A record without its number
+// changes nothing.
+TEST(Scan, EachElementStandsInItsAttributeState) {
+  const std::string input =
+      " 0 0 10 0\n"
+      "lg2\nly1a\nlt3\nlc5\n"
+      " 0 0 20 0\n"
+      "lc\nlcx\n"
+      " 0 0 30 0\n"
+      "ly7\nlc10 #ff0000\n"
+      " 0 0 40 0\n"
+      "ly1a\nlc5\n"
+      " 0 0 50 0\n"
+      "ly-1\n";
+  Selection sel = selection_for(false, 1);
+  scan(input, 0, &sel);
+  ASSERT_EQ(size_of(sel), 5u);
+  const AttributeState first = state({{kGroup, 2}, {kLayer, 0x1a}, {kType, 3}, {kColour, 5}});
+  const AttributeState later = state({{kGroup, 2}, {kLayer, 7}, {kType, 3}, {kColour, 10}});
+  const AttributeState expected[] = {first, first, first, later, first};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(sel.states[sel.state[i]], expected[i]) << i;
+  }
+  EXPECT_EQ(sel.states.size(), 2u);
+  EXPECT_EQ(sel.current, state({{kGroup, 2}, {kLayer, -1}, {kType, 3}, {kColour, 5}}));
+  EXPECT_EQ(sel.current.set & bit(kPen), 0u);
 }
 
 TEST(Scan, LongLinesAreCopiedWholeButCountedInPieces) {

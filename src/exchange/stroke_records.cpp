@@ -4,7 +4,6 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "exchange/chain_records.h"
 #include "exchange/size_limit.h"
 #include "exchange/writers.h"
 #include "stroke/round.h"
@@ -12,16 +11,15 @@
 
 namespace penstroke {
 
+// Spelled as bytes, so that the encoding of this source file does not matter.
+const char* const kTooCloseRecord =
+    "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
+
 namespace {
 
 // A number as "%.12f" prints it at kMaxDrawnMagnitude, with its space and sign.
 constexpr std::size_t kLongestNumber = 1 + 1 + 16 + 1 + 12;
 static_assert(2 + 8 * kLongestNumber + 2 <= kReadLength, "the longest record must be one read");
-
-// In the host's code page (932), spelled as bytes so that the encoding of
-// this source file does not matter: "the 2 points are too close".
-constexpr const char* kTooCloseRecord =
-    "h# 2\x93\x5F\x82\xAA\x8B\xDF\x82\xB7\x82\xAC\x82\xDC\x82\xB7\n";
 
 void write_square_ends(RecordSink& fpw, const StrokeStyle& s, const Corners& c) {
   if (writes_solids(s)) {
@@ -73,6 +71,23 @@ void write_pointed_ends(RecordSink& fpw, const StrokeStyle& s, const Outline& o)
     Sen(fpw, c.x12, c.y12, p2.x, p2.y);
     Sen(fpw, p2.x, p2.y, c.x11, c.y11);
     Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+  }
+}
+
+// The records of a drawable outline in the style's shape.
+void write_shape(RecordSink& fpw, const StrokeStyle& style, const Outline& o) {
+  switch (style.Mode) {
+    case 1:
+      write_square_ends(fpw, style, o.corners);
+      break;
+    case 2:
+      write_arc_ends(fpw, style, o);
+      break;
+    case 3:
+      write_pointed_ends(fpw, style, o);
+      break;
+    default:
+      break;
   }
 }
 
@@ -129,35 +144,53 @@ void trace_corners(RecordSink& fpw, const Trace& trace, int Mode, double r0, dou
   }
 }
 
-// The stroke alone; false when round tips do not fit between the points.
-bool write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, Point p1, Point p2,
-                  double r0, double r1) {
+}  // namespace
+
+void enter_place(RecordSink& fpw, StrokePlace& place) {
+  write_attributes(fpw, place.host, place.element, kAllAttributes & ~bit(kColour));
+}
+
+void leave_place(StrokePlace& place, const StrokeStyle& style) {
+  if (writes_lines(style)) {
+    set_attribute(place.host, kColour, style.COLORi);
+  } else if (writes_solids(style)) {
+    set_attribute(place.host, kColour, kSolidColourNumber);
+  }
+}
+
+Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, Point p1,
+                   Point p2, double r0, double r1, StrokePlace* place) {
   if (trace.level == 2) {
     char text[kMaxRecord];
     char* p = put_point<2>(put_text(text, "## P1= "), p1.x, p1.y);
     p = put_text(put_point<2>(put_text(p, "  P2= "), p2.x, p2.y), " \n");
     put_trace(trace, text, p);
   }
-  if (style.Mode < 1) return true;
+  if (style.Mode < 1) return Drawn::nothing;
   Outline o;
+  bool too_close = false;
   if (style.Mode == 1) {
     o = Pen_Kaku(p1, p2, r0, r1);
   } else {
     const RoundOutline round = Pen_Maru(p1, p2, r0, r1);
     o = round.outline;
-    if (trace.level == 1) {
-      Ten(fpw, o.tip1.x, o.tip1.y);
-      Ten(fpw, o.tip2.x, o.tip2.y);
-    }
-    if (round.too_close) return false;
-    if (trace.level == 1) write_construction(fpw, o);
+    too_close = round.too_close;
   }
-  write_outline(fpw, style, o);
+  const bool draws = !too_close && style.Mode <= 3 && drawable(o, style.Mode);
+  if (draws && place) enter_place(fpw, *place);
+  if (style.Mode != 1 && trace.level == 1) {
+    Ten(fpw, o.tip1.x, o.tip1.y);
+    Ten(fpw, o.tip2.x, o.tip2.y);
+  }
+  if (too_close) return Drawn::too_close;
+  if (style.Mode != 1 && trace.level == 1) write_construction(fpw, o);
+  if (draws) {
+    write_shape(fpw, style, o);
+    if (place) leave_place(*place, style);
+  }
   trace_corners(fpw, trace, style.Mode, r0, r1, o.corners);
-  return true;
+  return draws ? Drawn::stroke : Drawn::nothing;
 }
-
-}  // namespace
 
 bool within_range(std::initializer_list<double> numbers) {
   for (const double v : numbers) {
@@ -180,20 +213,7 @@ bool drawable(const Outline& o, int Mode) {
 }
 
 void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o) {
-  if (!drawable(o, style.Mode)) return;
-  switch (style.Mode) {
-    case 1:
-      write_square_ends(fpw, style, o.corners);
-      break;
-    case 2:
-      write_arc_ends(fpw, style, o);
-      break;
-    case 3:
-      write_pointed_ends(fpw, style, o);
-      break;
-    default:
-      break;
-  }
+  if (drawable(o, style.Mode)) write_shape(fpw, style, o);
 }
 
 namespace {
@@ -216,15 +236,7 @@ void write_section(RecordSink& fpw, const Strokes& strokes, Draw draw) {
 void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1) {
   write_section(fpw, strokes, [&](const StrokeEnds& s) {
-    return write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1);
-  });
-}
-
-void write_chain_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                         const std::vector<Chain>& chains, double r0, double r1) {
-  write_section(fpw, chains, [&](const Chain& c) {
-    if (lines_of(c) == 1) return write_stroke(fpw, trace, style, c.points[0], c.points[1], r0, r1);
-    return write_chain(fpw, trace, style, c, r0, r1);
+    return write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1) != Drawn::too_close;
   });
 }
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "exchange/attributes.h"
 #include "exchange/record_sink.h"
 #include "exchange/trace.h"
-#include "stroke/chain_graph.h"
 #include "stroke/outline.h"
 
 namespace penstroke {
@@ -35,6 +35,34 @@ bool within_range(std::initializer_list<double> numbers);
 // kind asks. Nothing for a shape above 3 or an outline that is not drawable.
 void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o);
 
+// In the host's code page (932): "the 2 points are too close".
+extern const char* const kTooCloseRecord;
+
+// What a stroke came to.
+enum class Drawn { stroke, too_close, nothing };
+
+// Where a stroke along an element goes: into the element's attribute state
+// (all but the line colour, which the stroke's own colour record before its
+// lines sets), from the state the result has put the host in so far, which
+// the stroke's records then carry on.
+struct StrokePlace {
+  AttributeState& host;
+  const AttributeState& element;
+};
+
+// Puts the host into the place's state, before the first record of a stroke
+// that draws; records the colours the stroke set, after it.
+void enter_place(RecordSink& fpw, StrokePlace& place);
+void leave_place(StrokePlace& place, const StrokeStyle& style);
+
+// One stroke from p1, with radius r0, to p2, with r1, in the style's shape
+// (nothing for a shape below 1 or above 3, or an outline that is not
+// drawable). Level 1 adds construction records and the corners to `fpw`,
+// level 2 prints the points and the corners on the trace stream. With a
+// place, the attribute records it needs come first when the stroke draws.
+Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, Point p1,
+                   Point p2, double r0, double r1, StrokePlace* place = nullptr);
+
 // The stroke section of the result: a "# " line, one stroke along each of
 // `strokes` in turn, with radius r0 at its p1 and r1 at its p2, in the
 // style's shape, a second "# " line, and the too-close message, once, when
@@ -44,12 +72,5 @@ void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o);
 // points and the corners on the trace stream.
 void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1);
-
-// The stroke section for -c: as write_stroke_section, one stroke along each
-// chain in turn. A chain of one line is drawn as that line's stroke; a
-// longer one is drawn as one stroke (write_chain), too close when its tips
-// do not fit in its whole length.
-void write_chain_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                         const std::vector<Chain>& chains, double r0, double r1);
 
 }  // namespace penstroke

@@ -7,13 +7,13 @@
 #include "exchange/record_sink.h"
 #include "exchange/restore.h"
 #include "exchange/scan.h"
+#include "exchange/selection_records.h"
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "run/failures.h"
 #include "run/lifecycle.h"
 #include "run/platform.h"
 #include "run/settings.h"
-#include "stroke/chain_graph.h"
 
 namespace penstroke {
 
@@ -47,25 +47,26 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   // Only the level-3 trace shows the count while scanning.
   if (trace.level == 3 && !count_lines(fp, jd_xmax)) return Written::read_error;
   ScanState st;
-  LineElements lines;  // gathered only for -a and -c
+  const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
+  Selection selection;  // gathered only for -a and -c
+  selection.rules = {rs.isChain, rs.Mode, r0, r1};
   const bool gather = rs.isAllLines || rs.isChain;
-  const ScanResult scan = (trace.level == 3 && over_limit(jd_xmax))
-                              ? ScanResult{ScanEnd::overflow, jd_xmax}
-                              : JW_PATTERN(fp, fpw, trace, st, jd_xmax, gather ? &lines : nullptr);
+  const ScanResult scan =
+      (trace.level == 3 && over_limit(jd_xmax))
+          ? ScanResult{ScanEnd::overflow, jd_xmax}
+          : JW_PATTERN(fp, fpw, trace, st, jd_xmax, gather ? &selection : nullptr);
   // "Tcopy": the counting copy of the host's records.
   if (trace.level == 2) std::fprintf(trace.out, "# Tcopy pass  jd_xmax=%u\n", scan.jd_xmax);
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
-  // With -a the line elements are the strokes; the reference points serve
-  // only a file without any.
-  const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
-  const bool along_lines = gather && lines.records > 0;
-  const double r0 = rs.iPenSR / 10.0, r1 = rs.iPenER / 10.0;
-  if (rs.isChain && along_lines) {
-    write_chain_section(fpw, trace, style, form_chains(lines.drawn), r0, r1);
+  // With -a and -c the line elements are the strokes; the reference points
+  // serve only a file without any.
+  if (gather && selection.line_records > 0) {
+    write_selection_section(fpw, trace, style, selection, r0, r1);
   } else {
-    write_stroke_section(fpw, trace, style, along_lines ? lines.drawn : between_points, r0, r1);
+    const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
+    write_stroke_section(fpw, trace, style, between_points, r0, r1);
   }
   IniZokusei(fpw, st);
   return Written::result;
@@ -116,7 +117,9 @@ RunEnd refuse_overflow(const Platform& p, WorkFile& scanned) {
 // place. Both files are closed here and nowhere else. A failed run leaves
 // its work file only where the user is told to look for it.
 RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace) {
-  if (RenameJWCjwc(p) == Naming::failed) return {Failure::unnamed_exchange};
+  const Naming naming = RenameJWCjwc(p);
+  if (naming == Naming::failed) return {Failure::unnamed_exchange};
+  if (naming == Naming::transit_taken) return {Failure::stale_transit};
   std::FILE* fp = p.open_regular(kExchangeFile);  // the exchange file, read
   if (!fp) return {Failure::no_exchange};
   WorkFile wf;  // the work file, written

@@ -19,6 +19,7 @@ enum class Failure {
   read_exchange,     // reading the exchange file failed
   no_exchange,       // no exchange file, or no regular file under its name
   unnamed_exchange,  // the exchange file could not be given its canonical name
+  stale_transit,     // a leftover JWC_x2x2.$$ blocks the case-only rename: the user deletes it
   replace,           // the result could not replace the exchange file
   open_work,         // the work file could not be created
   keep,              // at a trace level the result could not go to JWC_TEMP.$$$
@@ -43,6 +44,7 @@ inline constexpr FailureRow kFailureRows[] = {
     {Failure::read_exchange, 1, "read", kExchangeFile},
     {Failure::no_exchange, -1, "open", kExchangeFile},
     {Failure::unnamed_exchange, -1, "open", kExchangeFile},
+    {Failure::stale_transit, -1, "replace", kTransitFile1},
     {Failure::replace, -1, "open", kExchangeFile},
     {Failure::open_work, -1, "open", kWorkFile},
     {Failure::keep, -1, "open", kWorkFile},

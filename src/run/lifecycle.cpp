@@ -80,15 +80,19 @@ std::string fresh_work_name(std::mt19937& random) {
 // case keep the old case when a rename changes nothing else, and there the
 // file goes through a transit name, unless a leftover holds that name. A
 // failed second step puts the file back.
-bool give_canonical_name(const Platform& p, const std::string& listed) {
-  if (!rename_file(p, listed, kExchangeFile, false)) return false;
+Naming give_canonical_name(const Platform& p, const std::string& listed) {
+  if (!rename_file(p, listed, kExchangeFile, false)) return Naming::failed;
   const Listing after = list_names(p);
-  if (after.canonical) return true;
-  if (!after.transit1.empty()) return false;
-  if (!rename_file(p, listed, kTransitFile1, false)) return false;
-  if (rename_file(p, kTransitFile1, kExchangeFile, false)) return true;
+  if (after.canonical) return Naming::listed;
+  if (!after.transit1.empty()) {
+    // Only beside the exchange file is it a leftover: without it, it is
+    // another run's file in transit, the host's data.
+    return after.other_case == listed ? Naming::transit_taken : Naming::failed;
+  }
+  if (!rename_file(p, listed, kTransitFile1, false)) return Naming::failed;
+  if (rename_file(p, kTransitFile1, kExchangeFile, false)) return Naming::listed;
   rename_file(p, kTransitFile1, listed.c_str(), false);
-  return false;
+  return Naming::failed;
 }
 
 }  // namespace
@@ -96,19 +100,19 @@ bool give_canonical_name(const Platform& p, const std::string& listed) {
 Naming RenameJWCjwc(const Platform& p) {
   const Listing l = list_names(p);
   if (l.canonical) return Naming::listed;
-  bool renamed = false;
+  Naming naming = Naming::failed;
   if (!l.other_case.empty()) {
-    renamed = give_canonical_name(p, l.other_case);
+    naming = give_canonical_name(p, l.other_case);
   } else if (!l.transit1.empty() || !l.transit2.empty()) {
     // Every sequence of renames that ever used both names made the first
     // one last: with both left, it holds the newer data.
     const std::string& transit = l.transit1.empty() ? l.transit2 : l.transit1;
-    renamed = rename_file(p, transit, kExchangeFile, false);
+    if (rename_file(p, transit, kExchangeFile, false)) naming = Naming::listed;
   } else {
     return Naming::not_found;
   }
   // Another run may have given the name meanwhile.
-  return renamed || list_names(p).canonical ? Naming::listed : Naming::failed;
+  return naming == Naming::listed || list_names(p).canonical ? Naming::listed : naming;
 }
 
 bool create_work_file(const Platform& p, WorkFile& wf) {

@@ -19,13 +19,17 @@ enum class Naming {
   listed,     // the folder lists "JWC_TEMP.TXT"
   not_found,  // neither the exchange file nor the host's data in transit
   failed,     // a rename failed: the file keeps its name (or stays in transit)
+  // A file left under the first transit name by an earlier run stands where
+  // the case-only rename must pass: the exchange file keeps its name.
+  transit_taken,
 };
 
 // Gives the exchange file its canonical name "JWC_TEMP.TXT" in one rename.
 // Renames nothing when the folder lists that exact name. Otherwise takes
 // "jwc_temp.txt" (where names ignore case, any case of it, as listed), or
 // else the host's data left under a transit name by a run that was cut
-// short; a leftover beside an exchange file is older than it and stays.
+// short; a leftover beside an exchange file is older than it and stays, and
+// where it blocks the case-only rename the run stops (transit_taken).
 Naming RenameJWCjwc(const Platform& p);
 
 // The work file of one run: created fresh by the run itself under a name of

@@ -178,11 +178,12 @@ TEST(Naming, CaseOnlyRenameThroughTransit) {
        Naming::failed,
        {{"jwc_temp.txt", "host"}},
        {"jwc_temp.txt > JWC_TEMP.TXT", "jwc_temp.txt > JWC_x2x2.$$"}},
-      // The leftover is neither renamed over nor taken for the host's data.
+      // The leftover is neither renamed over nor taken for the host's data:
+      // the user is told to delete it.
       {"a leftover under the transit name",
        {{"jwc_temp.txt", "host"}, {"JWC_x2x2.$$", "stale"}},
        {},
-       Naming::failed,
+       Naming::transit_taken,
        {{"jwc_temp.txt", "host"}, {"JWC_x2x2.$$", "stale"}},
        {"jwc_temp.txt > JWC_TEMP.TXT"}},
       {"a leftover under the other transit name is no obstacle",
@@ -200,6 +201,16 @@ TEST(Naming, CaseOnlyRenameThroughTransit) {
     EXPECT_EQ(sorted(f.entries), sorted(c.after));
     EXPECT_EQ(renames(f), c.renames);
   }
+}
+
+// Another run at once may take the exchange file into transit between this
+// run's first rename and its look at the folder: what stands under the
+// transit name then is the host's data, no leftover to delete.
+TEST(Naming, AnotherRunsFileInTransitIsNoLeftover) {
+  FakeFolder f = folder(kWine, {{"jwc_temp.txt", "host"}});
+  f.before_listing = {nullptr, [&f] { f.entries = {{"JWC_x2x2.$$", "host"}}; }};
+  EXPECT_EQ(RenameJWCjwc(fake_platform(f)), Naming::failed);
+  EXPECT_EQ(f.entries, (Entries{{"JWC_x2x2.$$", "host"}}));
 }
 
 // The next run after a put-back that failed takes the file back.

@@ -86,6 +86,34 @@ void pair_at_junction(const std::vector<int>& ends, Graph& g, ChainStats* stats)
   }
 }
 
+// Pairs the ends meeting at one node: two go on into each other.
+void pair_at_node(const int* ends, int count, Graph& g, ChainStats* stats) {
+  if (count == 2) {
+    g.partner[ends[0]] = ends[1];
+    g.partner[ends[1]] = ends[0];
+  } else if (count > 2) {
+    pair_at_junction(std::vector<int>(ends, ends + count), g, stats);
+  }
+}
+
+// A line by its two nodes, the lower first, and its key: a second line with
+// the same is a repeat.
+struct Repeat {
+  int low, high;
+  unsigned key;
+  bool operator==(const Repeat& o) const { return low == o.low && high == o.high && key == o.key; }
+};
+
+struct RepeatHash {
+  std::size_t operator()(const Repeat& r) const {
+    const std::uint64_t nodes =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.low)) << 32) |
+        static_cast<std::uint32_t>(r.high);
+    return std::hash<std::uint64_t>{}(nodes ^
+                                      (static_cast<std::uint64_t>(r.key) * 0x9E3779B97F4A7C15u));
+  }
+};
+
 // The ends that go on from `end` (exclusive), following partners, until a
 // free end or, for a loop, `stop`. Returns false at a loop.
 bool walk(const Graph& g, int end, int stop, std::vector<int>& exits) {
@@ -206,16 +234,20 @@ std::vector<int> pair_ends(const std::vector<Point>& away, ChainStats* stats) {
   return partner;
 }
 
-std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats* stats) {
+std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
+                               const std::vector<unsigned>& keys, std::vector<int>* chain_of,
+                               ChainStats* stats) {
   const std::size_t n = lines.size();
+  const auto key_of = [&](int end) { return keys.empty() ? 0u : keys[line_of(end)]; };
   Nodes nodes;
   Graph g;
   g.node.assign(2 * n, -1);
   g.partner.assign(2 * n, -1);
   std::vector<char> kept(n, 0), alone(n, 0);
-  std::unordered_set<std::uint64_t> seen;
+  std::unordered_set<Repeat, RepeatHash> seen;
   seen.reserve(n);
   nodes.cells.reserve(n);
+  if (chain_of) chain_of->assign(n, kZeroLength);
   for (std::size_t i = 0; i < n; ++i) {
     const StrokeEnds& s = lines[i];
     if (!within_drawn_limit(s.p1) || !within_drawn_limit(s.p2)) {
@@ -224,9 +256,10 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats*
     }
     const int a = nodes.find_or_add(s.p1), b = nodes.find_or_add(s.p2);
     if (a == b) continue;  // zero length
-    const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
-                              static_cast<std::uint32_t>(std::max(a, b));
-    if (!seen.insert(key).second) continue;  // a repeat
+    if (!seen.insert({std::min(a, b), std::max(a, b), key_of(static_cast<int>(2 * i))}).second) {
+      if (chain_of) (*chain_of)[i] = kRepeat;
+      continue;
+    }
     kept[i] = 1;
     g.node[2 * i] = a;
     g.node[2 * i + 1] = b;
@@ -245,21 +278,29 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats*
     if (g.node[e] >= 0) ends_at[fill[g.node[e]]++] = static_cast<int>(e);
   }
   for (std::size_t v = 0; v < g.at.size(); ++v) {
-    const int* ends = ends_at.data() + start[v];
+    int* ends = ends_at.data() + start[v];
     const int count = start[v + 1] - start[v];
-    if (count == 2) {
-      g.partner[ends[0]] = ends[1];
-      g.partner[ends[1]] = ends[0];
-    } else if (count > 2) {
-      pair_at_junction(std::vector<int>(ends, ends + count), g, stats);
+    // Each key's ends in turn, in file order.
+    if (!keys.empty() && count > 1) {
+      std::stable_sort(ends, ends + count, [&](int a, int b) { return key_of(a) < key_of(b); });
+    }
+    for (int from = 0, to; from < count; from = to) {
+      for (to = from + 1; to < count && key_of(ends[to]) == key_of(ends[from]);) ++to;
+      pair_at_node(ends + from, to - from, g, stats);
     }
   }
 
   std::vector<Chain> chains;
   std::vector<char> drawn(n, 0);
   std::vector<int> ahead, behind;
+  const auto belongs = [&](std::size_t line) {
+    if (chain_of) (*chain_of)[line] = static_cast<int>(chains.size());
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    if (alone[i]) chains.push_back({{lines[i].p1, lines[i].p2}, false, i});
+    if (alone[i]) {
+      belongs(i);
+      chains.push_back({{lines[i].p1, lines[i].p2}, false, i});
+    }
     if (!kept[i] || drawn[i]) continue;
     const int e0 = static_cast<int>(2 * i), e1 = e0 + 1;
     ahead.clear();
@@ -279,8 +320,13 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats*
       for (const int e : ahead) c.points.push_back(g.at[g.node[e]]);
     }
     drawn[i] = 1;
-    for (const int e : ahead) drawn[line_of(e)] = 1;
-    for (const int e : behind) drawn[line_of(e)] = 1;
+    belongs(i);
+    for (const std::vector<int>* side : {&ahead, &behind}) {
+      for (const int e : *side) {
+        drawn[line_of(e)] = 1;
+        belongs(static_cast<std::size_t>(line_of(e)));
+      }
+    }
     chains.push_back(std::move(c));
   }
   return chains;

@@ -38,7 +38,17 @@ inline std::size_t lines_of(const Chain& c) { return c.points.size() - 1; }
 // line with a coordinate that is not finite, or past kMaxDrawnMagnitude,
 // meets nothing: it is a chain of its own. One-line chains keep their
 // line's own points.
-std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines, ChainStats* stats = nullptr);
+//
+// `keys`, when given, holds a key for each line (its attribute state): a
+// line goes on only into lines of its own key. At a node the rules above
+// apply to each key's ends as if the others were not there, and a repeat is
+// one within its key. `chain_of`, when given, receives for each line the
+// index of its chain, or kZeroLength or kRepeat for a line dropped.
+constexpr int kZeroLength = -1;
+constexpr int kRepeat = -2;
+std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
+                               const std::vector<unsigned>& keys = {},
+                               std::vector<int>* chain_of = nullptr, ChainStats* stats = nullptr);
 
 // The pairing at one node of three or more ends, given in file order as the
 // vector from the node to each end's other point: each end's partner (an

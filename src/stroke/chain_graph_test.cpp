@@ -17,8 +17,9 @@ struct Expected {
   std::size_t first_line, lines;
 };
 
-void expect_chains(const std::vector<StrokeEnds>& lines, const std::vector<Expected>& expected) {
-  const std::vector<Chain> got = form_chains(lines);
+void expect_chains(const std::vector<StrokeEnds>& lines, const std::vector<Expected>& expected,
+                   const std::vector<unsigned>& keys = {}) {
+  const std::vector<Chain> got = form_chains(lines, keys);
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
@@ -209,7 +210,7 @@ TEST(ChainGraph, AStarPairsOppositeLinesWithoutWeighingEveryPair) {
     lines.push_back({{0, 0}, {std::round(50e6 * std::cos(a)) / 1e6, std::round(50e6 * std::sin(a)) / 1e6}});
   }
   ChainStats stats;
-  const std::vector<Chain> chains = form_chains(lines, &stats);
+  const std::vector<Chain> chains = form_chains(lines, {}, nullptr, &stats);
   ASSERT_EQ(chains.size(), static_cast<std::size_t>(kLines / 2));
   for (std::size_t i = 0; i < chains.size(); ++i) {
     ASSERT_EQ(chains[i].points.size(), 3u);
@@ -218,6 +219,101 @@ TEST(ChainGraph, AStarPairsOppositeLinesWithoutWeighingEveryPair) {
     EXPECT_EQ(chains[i].points[2], lines[i].p2);
   }
   EXPECT_LE(stats.ways_weighed, 4u * kLines);
+}
+
+// The rules of a node at their edges: the tolerance holds exactly, a node
+// keeps its first point, equal turns go by file order, each end goes on
+// into one other end at most, and a line that goes on into none keeps the
+// points it was given.
+TEST(ChainGraph, TheRulesOfANodeAtTheirEdges) {
+  const struct {
+    const char* name;
+    std::vector<StrokeEnds> lines;
+    std::vector<Expected> chains;
+  } cases[] = {
+      {"an end exactly the tolerance away meets",
+       {{{0, 0}, {-10, 0}}, {{0.000001, 0}, {10, 5}}},
+       {{{{10, 5}, {0, 0}, {-10, 0}}, false, 0, 2}}},
+      // 0.00000075 is within the tolerance of both nodes, each 0.00000075
+      // away: it meets the earlier one.
+      {"an end near two nodes meets the earliest",
+       {{{-10, 0}, {0, 0}}, {{0.0000015, 0}, {10, 0}}, {{0.00000075, 0}, {5, 5}}},
+       {{{{-10, 0}, {0, 0}, {5, 5}}, false, 0, 2}, {{{0.0000015, 0}, {10, 0}}, false, 1, 1}}},
+      // North-east and south-east each turn 45 degrees off west.
+      {"of two equal turns the earlier line's goes on",
+       {{{0, 0}, {10, 10}}, {{0, 0}, {10, -10}}, {{0, 0}, {-10, 0}}},
+       {{{{-10, 0}, {0, 0}, {10, 10}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 1, 1}}},
+      // West and east go straight on; south-west would turn 45 degrees into
+      // east, the later end of a pair already made.
+      {"an end paired already is not paired again, as the second of a pair",
+       {{{0, 0}, {-10, -10}}, {{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}},
+       {{{{0, 0}, {-10, -10}}, false, 0, 1}, {{{10, 0}, {0, 0}, {-10, 0}}, false, 1, 2}}},
+      {"an end paired already is not paired again, as the first of a pair",
+       {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}, {{0, 0}, {10, -10}}},
+       {{{{10, 0}, {0, 0}, {-10, 0}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 2, 1}}},
+      // The second line meets the node at (0, 0) at a right angle to both
+      // others, and goes on into neither.
+      {"a line of its own keeps its points, not its node's",
+       {{{0, 0}, {10, 0}}, {{0.0000005, 0.0000005}, {0, 10}}, {{0, 0}, {-10, 10}}},
+       {{{{-10, 10}, {0, 0}, {10, 0}}, false, 0, 2},
+        {{{0.0000005, 0.0000005}, {0, 10}}, false, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_chains(c.lines, c.chains);
+  }
+}
+
+TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
+  const double inf = INFINITY;
+  const std::vector<Chain> got =
+      form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {inf, 0}}, {{10, 0}, {20, 0}}});
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(lines_of(got[0]), 2u);
+  EXPECT_EQ(lines_of(got[1]), 1u);
+  EXPECT_EQ(got[1].first_line, 1u);
+  EXPECT_EQ(got[1].points[1].x, inf);
+}
+
+// Lines go on only into lines of their own key; at a node each key's ends
+// meet as if the others were not there.
+TEST(ChainGraph, KeysKeepChainsApart) {
+  // End to end in two keys: two strokes.
+  expect_chains({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
+                {{{{0, 0}, {10, 0}}, false, 0, 1}, {{{10, 0}, {20, 0}}, false, 1, 1}}, {0, 1});
+  // Without keys the straight pair goes on and the line turning back stops;
+  // with the straight one in another key, the two of one key are alone at
+  // their node and go on into each other however sharply they turn.
+  const std::vector<StrokeEnds> node = {{{0, 0}, {10, 0}}, {{10, 0}, {1, 1}}, {{10, 0}, {20, 0}}};
+  expect_chains(node,
+                {{{{0, 0}, {10, 0}, {20, 0}}, false, 0, 2}, {{{10, 0}, {1, 1}}, false, 1, 1}});
+  expect_chains(node, {{{{0, 0}, {10, 0}, {1, 1}}, false, 0, 2}, {{{10, 0}, {20, 0}}, false, 2, 1}},
+                {4, 4, 9});
+  // A closed square of one key with a line of another through a corner.
+  expect_chains({{{0, 0}, {10, 0}},
+                 {{10, 0}, {10, 10}},
+                 {{10, 10}, {0, 10}},
+                 {{0, 10}, {0, 0}},
+                 {{-10, -10}, {0, 0}},
+                 {{0, 0}, {10, -10}}},
+                {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0, 4},
+                 {{{-10, -10}, {0, 0}, {10, -10}}, false, 4, 2}},
+                {1, 1, 1, 1, 2, 2});
+}
+
+// A repeat is one within its key: the same line in another key is drawn
+// there too. Each line's chain, or why it is in none.
+TEST(ChainGraph, WhatBecameOfEachLine) {
+  const std::vector<StrokeEnds> lines = {{{0, 0}, {10, 0}},   {{10, 0}, {0, 0}},
+                                         {{10, 0}, {0, 0}},   {{5, 5}, {5, 5 + 1e-7}},
+                                         {{10, 0}, {10, 10}}, {{30, 0}, {40, 0}}};
+  std::vector<int> chain_of;
+  const std::vector<Chain> chains = form_chains(lines, {0, 0, 1, 0, 0, 1}, &chain_of);
+  ASSERT_EQ(chains.size(), 3u);
+  EXPECT_EQ(lines_of(chains[0]), 2u);  // lines 0 and 4
+  EXPECT_EQ(chains[1].first_line, 2u);
+  EXPECT_EQ(chains[2].first_line, 5u);
+  EXPECT_EQ(chain_of, (std::vector<int>{0, kRepeat, 1, kZeroLength, 0, 2}));
 }
 
 // Ends at the drawn limit, where the node grid's cell numbers are far past

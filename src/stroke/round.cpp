@@ -16,9 +16,9 @@ RoundOutline Pen_Maru(Point p1, Point p2, double r0, double r1) {
   const Point c1 = offset(p1, o.theta, r0), c2 = offset(p2, o.theta, -r1);
   o.tip1 = {c1.x, c1.y, r0};
   o.tip2 = {c2.x, c2.y, r1};
-  const double d = length(d12);
-  round.too_close = 2 * r0 >= d || 2 * r1 >= d;
+  round.too_close = tips_too_close(p1, p2, r0, r1);
   if (round.too_close) return round;
+  const double d = length(d12);
 
   // Angle of the outer tangents against the line of centres, and from it the
   // angle off the stroke's direction at which they touch the circles.

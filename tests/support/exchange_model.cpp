@@ -1,5 +1,7 @@
 #include "support/exchange_model.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -31,6 +33,42 @@ std::string copied_records(const std::string& input) {
     }
   });
   return copy;
+}
+
+LineFate line_fate(const std::string& record, bool chains, int Mode, double r0, double r1,
+                   std::array<double, 4>& numbers) {
+  const char* p = record.c_str() + 1;
+  for (double& v : numbers) {
+    char* end = nullptr;
+    v = std::strtod(p, &end);
+    if (end == p) return LineFate::kept;
+    if (!(std::fabs(v) <= 1e15)) return LineFate::kept;
+    p = end;
+  }
+  const double dx = numbers[2] - numbers[0], dy = numbers[3] - numbers[1];
+  if (dx == 0 && dy == 0) return LineFate::kept;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (!chains && Mode >= 2 && (2 * r0 >= d || 2 * r1 >= d)) return LineFate::too_short;
+  return LineFate::stroke;
+}
+
+std::string selection_head(const std::string& input, bool chains, int Mode, double r0, double r1) {
+  std::string head;
+  for_each_line(input, [&](std::string_view line) {
+    const std::string record(line);
+    std::array<double, 4> numbers;
+    if (line[0] == 'h') return;
+    if (line[0] == ' ' && line_fate(record, chains, Mode, r0, r1, numbers) == LineFate::stroke) {
+      return;
+    }
+    if (line.substr(0, 2) == "bz") {
+      head += "bz\n";
+      return;
+    }
+    head += record;
+    if (line.back() != '\n') head += '\n';
+  });
+  return head;
 }
 
 std::size_t reads_counted(const std::string& input) {

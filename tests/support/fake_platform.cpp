@@ -66,6 +66,8 @@ OsError remove_once(const char* name) {
 }
 
 std::vector<std::string> list_folder() {
+  const std::size_t n = folder->listings++;
+  if (n < folder->before_listing.size() && folder->before_listing[n]) folder->before_listing[n]();
   std::vector<std::string> names;
   for (const auto& [name, bytes] : folder->entries) names.push_back(name);
   if (folder->listed_backwards) std::reverse(names.begin(), names.end());

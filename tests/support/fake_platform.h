@@ -29,10 +29,14 @@ struct FakeFolder {
     std::function<void()> meanwhile = {};
   };
   std::vector<Fault> faults;
+  // The nth listing of the folder first runs the nth of these (when set):
+  // another program's work between two calls.
+  std::vector<std::function<void()>> before_listing;
 
   // "rename FROM > TO", "remove NAME", "create NAME", in order.
   std::vector<std::string> log;
   std::vector<unsigned> pauses;  // of the retries, in milliseconds
+  std::size_t listings = 0;      // made so far
 
   // The entry `name` finds, or -1.
   int find(const std::string& name) const;

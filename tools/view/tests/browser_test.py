@@ -190,6 +190,72 @@ class ChainPicture(unittest.TestCase):
                         self.assertAlmostEqual(line_width(shot, start, end), LINE_WIDTH, delta=0.5)
 
 
+# The selection of tools/make-pictures, on three layers, before and after
+# -c -m2 -s30 -e10 -l3 -r255 -g220 -b120: each chain its layer's lines, with
+# the palette colour the layer's records set.
+RED, BLUE, GREEN = (255, 0, 0), (0, 0, 255), (0, 160, 0)  # pens 1, 5 and 3
+SELECTION_CHAINS = [([(0, 0), (20, 60), (40, 0)], RED), ([(8, 24), (32, 24)], RED),
+                    ([(50, 60), (50, 0), (80, 0)], BLUE), ([(40, 0), (50, 0)], GREEN),
+                    ([(-5, -12), (100, -12)], GREEN)]
+SELECTION_FILL = (255, 220, 120)
+# What stays as it was: a point, a circle, an arc's top, a solid.
+SELECTION_KEPT = [((20, 38), RED), ((95, 54), BLUE), ((40, -6), GREEN),
+                  ((93, 2), (0xa0, 0xc8, 0xff))]
+
+
+def tinted(pixel, colour):
+    """Mostly `colour` over white paper or the fill: its share of the pixel
+    at least half, and no other colour in it."""
+    for under in (WHITE, SELECTION_FILL):
+        u = [c - w for c, w in zip(colour, under)]
+        e = [p - w for p, w in zip(pixel, under)]
+        share = sum(a * b for a, b in zip(e, u)) / sum(a * a for a in u)
+        rest = [a - share * b for a, b in zip(e, u)]
+        if share >= 0.5 and max(abs(r) for r in rest) <= 40:
+            return True
+    return False
+
+
+def shows(shot, point, colour, reach=0.5):
+    """A pixel mostly of `colour` within `reach` drawing units of `point`
+    (a line 1.5 pixels wide falls across pixels, and an outline's side lies
+    a little off the normal through a tapering spine)."""
+    col, row = shot.pixel(*point)
+    steps = max(1, int(reach * shot.pixels_per_unit))
+    return any(tinted(shot.image.rgb(int(col) + dc, int(row) + dr), colour)
+               for dc in range(-steps, steps + 1) for dr in range(-steps, steps + 1))
+
+
+class SelectionPictures(unittest.TestCase):
+    """Before: every line thin in its layer's colour. After: every chain a
+    filled stroke outlined in its layer's colour, and the rest as before."""
+
+    def test_each_layer_in_its_colour_before_and_after(self):
+        chromium()
+        with tempfile.TemporaryDirectory() as directory:
+            for name in ("selection-before.svg", "selection-after.svg"):
+                for scale in SCALES:
+                    with self.subTest(picture=name, scale=scale):
+                        os.mkdir(os.path.join(directory, "%s-%d" % (name, scale)))
+                        shot = Screenshot(os.path.join(directory, "%s-%d" % (name, scale)),
+                                          os.path.join(REPO, "docs", name), scale)
+                        for point, colour in SELECTION_KEPT:
+                            self.assertTrue(shows(shot, point, colour), (point, colour))
+                        for points, colour in SELECTION_CHAINS:
+                            if name == "selection-before.svg":
+                                for a, b in zip(points, points[1:]):
+                                    middle = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+                                    self.assertTrue(shows(shot, middle, colour), (middle, colour))
+                                continue
+                            chain = Chain(points, 3.0, 1.0)
+                            k = int(0.4 * len(chain.samples))
+                            x, y, _ = chain.samples[k]
+                            self.assertTrue(near(shot.rgb_at(x, y), SELECTION_FILL), (x, y))
+                            for flip in (1, -1):
+                                start, _ = chain.side(k, flip)
+                                self.assertTrue(shows(shot, start, colour), (start, colour))
+
+
 class BrowserPictures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

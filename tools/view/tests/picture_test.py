@@ -324,6 +324,25 @@ class TryTool(unittest.TestCase):
                      for line in lines if line.startswith(" ")]
             self.assertEqual(sorted(drawn), sorted(expected))
 
+    def test_before_shows_the_exchange_file_as_written(self):
+        with tempfile.TemporaryDirectory() as directory:
+            source = os.path.join(directory, "in.txt")
+            with open(source, "w") as f:
+                f.write("lc1\n 0 0 100 0\nlc5\n 0 20 100 20\nci 50 50 5\n")
+            before = os.path.join(directory, "before.svg")
+            run = run_try(["--input", source, "--before", before, "-a", "-m1",
+                           "--out", os.path.join(directory, "after.svg")])
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("--- before: " + before, run.stdout.decode().splitlines())
+            with open(before, "rb") as f:
+                svg = f.read()
+            # The two lines in their own colours and the circle, nothing of a stroke.
+            self.assertEqual(svg.count(b'<path d="M 0 0 L 100 0" stroke="#ff0000"'), 1)
+            self.assertEqual(svg.count(b'<path d="M 0 20 L 100 20" stroke="#0000ff"'), 1)
+            self.assertEqual(svg.count(b"<path"), 3)
+            with open(source) as f:
+                self.assertEqual(f.read(), "lc1\n 0 0 100 0\nlc5\n 0 20 100 20\nci 50 50 5\n")
+
     def test_points_too_close_give_the_message_and_no_stroke(self):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "close.svg")

@@ -1,0 +1,137 @@
+#include "exchange/selection_records.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "exchange/chain_records.h"
+#include "stroke/chain_graph.h"
+
+namespace penstroke {
+
+namespace {
+
+// The run's style in the element's line colour; the file's first where the
+// file sets none.
+StrokeStyle in_colour_of(StrokeStyle style, const AttributeState& state) {
+  if (state.set & bit(kColour)) style.COLORi = state.value[kColour];
+  return style;
+}
+
+// The same points, either way round, in the same state.
+bool same_line(const Selection& s, std::size_t i, std::size_t j) {
+  const StrokeEnds &a = s.ends[i], &b = s.ends[j];
+  return s.state[i] == s.state[j] &&
+         ((a.p1 == b.p1 && a.p2 == b.p2) || (a.p1 == b.p2 && a.p2 == b.p1));
+}
+
+std::uint64_t mixed(std::uint64_t h) {
+  h ^= h >> 31;
+  h *= 0x9E3779B97F4A7C15u;
+  return h ^ (h >> 29);
+}
+
+// Equal for points that compare equal: -0 is taken as 0.
+std::uint64_t point_hash(Point p) {
+  double x = p.x + 0.0, y = p.y + 0.0;
+  std::uint64_t bx, by;
+  std::memcpy(&bx, &x, sizeof bx);
+  std::memcpy(&by, &y, sizeof by);
+  return mixed(bx * 0x100000001B3u ^ by);
+}
+
+// The -a lines seen so far, to know a second copy of one (same_line): an
+// open-addressed table of element indices, a few bytes a line.
+struct SeenLines {
+  explicit SeenLines(const Selection& s) : sel(s) {
+    std::size_t size = 16;
+    while (size < 2 * size_of(s)) size *= 2;
+    slots.assign(size, 0);
+  }
+
+  // False when element `i` is a copy of one added before.
+  bool add(std::size_t i) {
+    const std::uint64_t a = point_hash(sel.ends[i].p1), b = point_hash(sel.ends[i].p2);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t at = mixed((a < b ? a : b) * 31 + (a < b ? b : a) + sel.state[i]) & mask;;
+         at = (at + 1) & mask) {
+      if (slots[at] == 0) {
+        slots[at] = static_cast<std::uint32_t>(i + 1);
+        return true;
+      }
+      if (same_line(sel, slots[at] - 1, i)) return false;
+    }
+  }
+
+  const Selection& sel;
+  std::vector<std::uint32_t> slots;  // an element's index + 1; 0 is free
+};
+
+// -a: each line is a stroke; false where it drew nothing, too close where
+// its tips did not fit.
+void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+                      const Selection& sel, double r0, double r1, AttributeState& host,
+                      std::vector<char>& undrawn, bool& too_close) {
+  SeenLines seen(sel);
+  for (std::size_t i = 0; i < size_of(sel); ++i) {
+    if (!seen.add(i)) continue;
+    const AttributeState& state = sel.states[sel.state[i]];
+    StrokePlace place{host, state};
+    const Drawn d = write_stroke(fpw, trace, in_colour_of(style, state), sel.ends[i].p1,
+                                 sel.ends[i].p2, r0, r1, &place);
+    if (d == Drawn::stroke) continue;
+    undrawn[i] = 1;
+    if (d == Drawn::too_close) too_close = true;
+  }
+}
+
+// -c: each chain is a stroke; the lines of one that drew nothing, and the
+// lines of no length at their nodes, are undrawn.
+void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+                       const Selection& sel, double r0, double r1, AttributeState& host,
+                       std::vector<char>& undrawn, bool& too_close) {
+  std::vector<int> chain_of;
+  const std::vector<Chain> chains = form_chains(sel.ends, sel.state, &chain_of);
+  std::vector<char> drew(chains.size(), 0);
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    const Chain& c = chains[k];
+    const AttributeState& state = sel.states[sel.state[c.first_line]];
+    const StrokeStyle in_colour = in_colour_of(style, state);
+    StrokePlace place{host, state};
+    const Drawn d = lines_of(c) == 1 ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1],
+                                                    r0, r1, &place)
+                                     : write_chain(fpw, trace, in_colour, c, r0, r1, &place);
+    drew[k] = d == Drawn::stroke;
+    if (d == Drawn::too_close) too_close = true;
+  }
+  for (std::size_t i = 0; i < chain_of.size(); ++i) {
+    const int k = chain_of[i];
+    undrawn[i] = k == kZeroLength || (k >= 0 && !drew[static_cast<std::size_t>(k)]);
+  }
+}
+
+}  // namespace
+
+bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+                             const Selection& selection, double r0, double r1) {
+  put_bytes(fpw, "# \n");
+  AttributeState host = selection.current;
+  std::vector<char> undrawn(size_of(selection), 0);
+  bool too_close = selection.too_close;
+  if (selection.rules.chains) {
+    stroke_each_chain(fpw, trace, style, selection, r0, r1, host, undrawn, too_close);
+  } else {
+    stroke_each_line(fpw, trace, style, selection, r0, r1, host, undrawn, too_close);
+  }
+  // Known only now, these can no longer stand where they stood.
+  for (std::size_t i = 0; i < undrawn.size(); ++i) {
+    if (!undrawn[i]) continue;
+    write_attributes(fpw, host, selection.states[selection.state[i]], kAllAttributes);
+    put_record(fpw, record_of(selection, i));
+  }
+  put_bytes(fpw, "# \n");
+  if (too_close) put_bytes(fpw, kTooCloseRecord);
+  return too_close;
+}
+
+}  // namespace penstroke
