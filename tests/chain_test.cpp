@@ -244,7 +244,8 @@ TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
 }
 
 // No stroke to draw: not even the colour records a stroke starts with. A
-// shape past the pointed one draws nothing; nor do radii both zero.
+// shape past the pointed one draws nothing; nor do radii both zero. The
+// lines, drawn by none, come back as the host wrote them.
 TEST(Chains, OptionsThatDrawNoStroke) {
   const std::vector<Options> nothing = {
       {"-m4"}, {"-m1", "-s0", "-e0"}, {"-m2", "-s0", "-e0"}, {"-m3", "-s0", "-e0"}};
@@ -256,7 +257,7 @@ TEST(Chains, OptionsThatDrawNoStroke) {
       const Outcome c = run(kHead + kThreeLines, args);
       ASSERT_EQ(c.status, 0) << c.err;
       const ResultParts parts = framed_parts(c.result);
-      EXPECT_EQ(parts.strokes, "");
+      EXPECT_EQ(parts.strokes, native_text(kThreeLines));
       EXPECT_FALSE(parts.too_close);
     }
   }
