@@ -1,5 +1,6 @@
 #include "exchange/scan.h"
 
+#include "exchange/curve_element.h"
 #include "exchange/fields.h"
 #include "exchange/line_reader.h"
 #include "exchange/size_limit.h"
@@ -159,6 +160,17 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
   put_record(fpw, line);
 }
 
+// A curve element is drawn when it can be (read_curve_element); else it
+// stays where it stands, as the host wrote it.
+void gather_curve_element(std::string_view line, Selection& sel, RecordSink& fpw) {
+  Curve curve{};
+  if (read_curve_element(line, curve)) {
+    add_curve(sel, curve, line);
+    return;
+  }
+  put_record(fpw, line);
+}
+
 void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {
   std::fprintf(out, "## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
   std::fputs("## buf=", out);
@@ -194,7 +206,11 @@ void scan_record(std::string_view line, const Trace& trace, ScanState& st, Recor
       break;
     case 'c':
       if (second == 'n') capture_text(line, st);
-      if (second == 'n' || second == 'c' || kept) put_record(fpw, line);
+      if (second == 'i' && gathered) {
+        gather_curve_element(line, *gathered, fpw);
+      } else if (second == 'n' || second == 'c' || kept) {
+        put_record(fpw, line);
+      }
       break;
     case 'h':
       if (second == 'p') capture_point(line, trace, st);

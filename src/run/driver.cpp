@@ -60,9 +60,9 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   if (scan.end == ScanEnd::overflow) return Written::overflow;
   if (scan.end == ScanEnd::read_error) return Written::read_error;
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
-  // With -a and -c the line elements are the strokes; the reference points
-  // serve only a file without any.
-  if (gather && selection.line_records > 0) {
+  // With -a and -c the line and curve elements are the strokes; the
+  // reference points serve only a file without any.
+  if (gather && (selection.line_records > 0 || !selection.curves.empty())) {
     write_selection_section(fpw, trace, style, selection, r0, r1);
   } else {
     const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};

@@ -1,0 +1,364 @@
+#include "stroke/curve_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stroke/side_fit.h"
+
+namespace penstroke {
+
+namespace {
+
+// An angle in [0, 2pi).
+double turned(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+// The counter-clockwise turn from angle a to angle b, in (0, 2pi].
+double ccw_from(double a, double b) {
+  const double d = turned(b - a);
+  return d == 0 ? kTwoPi : d;
+}
+
+Point left_normal(Point t) { return {-t.y, t.x}; }
+
+// The stroke's geometry: the curve, its lengths, and the width law along it.
+struct Band {
+  Curve curve;
+  ArcLength lengths;
+  int mode;
+  double sa, sb;     // the spine: lengths from the curve's start
+  double r0, slope;  // the half-width at sa, and its change by length
+  double lean, cosine;  // round shapes lean their sides back by the taper
+
+  double width(double s) const { return r0 + slope * (s - sa); }
+
+  // The side's point and unit tangent at parameter u; side +1 is the left.
+  Point point(double u, int side) const {
+    const Point c = curve_point(curve, u), t = curve_tangent(curve, u), n = left_normal(t);
+    const double w = width(lengths.length_to(u));
+    return c + w * ((side * cosine) * n - lean * t);
+  }
+  Point tangent(double u, int side) const {
+    const Point t = curve_tangent(curve, u), n = left_normal(t);
+    const double w = width(lengths.length_to(u)), k = curve_curvature(curve, u);
+    const double b = side * cosine;
+    const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
+                              : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
+    return (1 / length(d)) * d;
+  }
+  SmoothCurve side(int s, double u0, double u1) const {
+    return {[this, s](double u) { return point(u, s); },
+            [this, s](double u) { return tangent(u, s); }, u0, u1};
+  }
+};
+
+// The outline being built: stretches ring by ring.
+struct Rings {
+  Boundary b;
+  std::size_t first = 0;
+
+  void line(Point a, Point c) { b.stretches.push_back({a, c, -1}); }
+  // An arc from a to c about `centre`, turning by `sweep` (signed).
+  void arc(Point a, Point c, Point centre, double r, double start, double sweep) {
+    const int at = static_cast<int>(b.arcs.size());
+    b.arcs.push_back(sweep > 0 ? Arc{centre, r, turned(start), sweep}
+                               : Arc{centre, r, turned(start + sweep), -sweep});
+    b.stretches.push_back({a, c, at});
+  }
+  void piece(const FitPiece& p) {
+    if (is_line(p)) {
+      line(p.a, p.b);
+    } else {
+      arc(p.a, p.b, p.c, p.r, p.start, p.sweep);
+    }
+  }
+  void close() {
+    b.rings.push_back({first, b.stretches.size() - first, true});
+    first = b.stretches.size();
+  }
+};
+
+FitPiece reversed(const FitPiece& p) {
+  return {p.b, p.a, p.c, p.r, is_line(p) ? 0 : p.start + p.sweep, -p.sweep};
+}
+
+// The side between parameters u0 and u1, as arcs: about the centre where
+// a circle keeps its width, else fitted.
+std::vector<FitPiece> side_arcs(const Band& band, int side, double u0, double u1, bool exact) {
+  if (exact) {
+    const Point a = band.point(u0, side), b = band.point(u1, side), c = band.curve.centre;
+    const double turn = (u1 - u0) * (band.curve.flat > 0 ? 1 : -1);
+    return {{a, b, c, length(a - c), direction(a - c), turn}};
+  }
+  double reach = 0;
+  for (int i = 0; i <= 16; ++i) {
+    reach = std::max(reach, length(band.point(u0 + (u1 - u0) * i / 16, side) - band.curve.centre));
+  }
+  return fit_side(band.side(side, u0, u1), kSideTolerance * reach);
+}
+
+// The arc of a tip or join circle from a to c, counter-clockwise.
+void circle_arc(Rings& rings, Point centre, double r, Point a, Point c) {
+  const double start = direction(a - centre);
+  rings.arc(a, c, centre, r, start, ccw_from(start, direction(c - centre)));
+}
+
+// Where a side, from parameter `in` (inside the disc about p of radius r)
+// towards `out` (outside it), crosses the disc's circle.
+double crossing(const Band& band, int side, Point p, double r, double in, double out) {
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (in + out);
+    (length(band.point(mid, side) - p) < r ? in : out) = mid;
+  }
+  return 0.5 * (in + out);
+}
+
+// The solids of the band between parameters u0 and u1: a quadrilateral from
+// each chord of the inner side (within tol of it) out to the chord of a
+// solid arc laid on the outer side, which covers what lies beyond.
+void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
+                 std::vector<Solid>& solids) {
+  const int inner = band.curve.flat > 0 ? 1 : -1, outer = -inner;
+  std::vector<double> u{u0};
+  double h = (u1 - u0) / 8;
+  while (u.back() < u1) {
+    const double from = u.back();
+    h = std::min(h, u1 - from);
+    for (;;) {
+      const Point a = band.point(from, inner), c = band.point(from + h, inner);
+      const Point m = band.point(from + 0.5 * h, inner);
+      const Point d = c - a;
+      const double sag = std::fabs(cross(d, m - a)) / length(d);
+      if (sag <= tol || h < 1e-9 * (u1 - u0)) break;
+      h *= 0.5;
+    }
+    u.push_back(from + h >= u1 ? u1 : from + h);
+    h *= 1.5;
+  }
+  const std::size_t n = u.size();
+  std::vector<Point> in(n), out(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    in[k] = band.point(u[k], inner);
+    out[k] = band.point(u[k], outer);
+  }
+  // The circle through three points.
+  const auto circle_through = [](Point a, Point m, Point c, Point& centre) {
+    const Point ab = m - a, ac = c - a;
+    const double d = 2 * cross(ab, ac);
+    if (d == 0) return false;
+    const double b2 = dot(ab, ab), c2 = dot(ac, ac);
+    centre = a + Point{(ac.y * b2 - ab.y * c2) / d, (ab.x * c2 - ac.x * b2) / d};
+    return true;
+  };
+  std::size_t i = 0;
+  while (i + 1 < n) {
+    // The farthest j whose chord from out[i] keeps the inner points behind
+    // it and whose arc through the middle keeps to the outer side.
+    std::size_t best = i + 1;
+    Point best_centre{};
+    bool found = false;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double um = 0.5 * (u[i] + u[j]);
+      Point centre = band.curve.centre;
+      if (!exact_outer && !circle_through(out[i], band.point(um, outer), out[j], centre)) break;
+      const double r = length(out[i] - centre);
+      bool holds = std::fabs(u[j] - u[i]) <= PAI / 2;
+      // One interval's arc through its middle is always near enough: its
+      // chord is within the inner side's tolerance, its arc far nearer.
+      for (int q = 1; q < 4 && holds && !exact_outer && j > i + 1; ++q) {
+        const Point p = band.point(u[i] + (u[j] - u[i]) * q / 4, outer);
+        holds = std::fabs(length(p - centre) - r) <= tol;
+      }
+      const Point chord = out[j] - out[i];
+      // The band lies on the inner points' side of the chord, which faces
+      // away from the arc.
+      const double facing = cross(chord, in[i] - out[i]);
+      for (std::size_t k = i; k <= j && holds; ++k) {
+        holds = cross(chord, in[k] - out[i]) * facing > 0;
+      }
+      if (!holds) break;
+      best = j;
+      best_centre = centre;
+      found = true;
+    }
+    const std::size_t j = best;
+    if (!found) {
+      // Too short for a chord: the quadrilateral alone.
+      solids.push_back({Solid::quadrilateral, {in[i], in[j], out[j], out[i]}, {}, 0, 0});
+      i = j;
+      continue;
+    }
+    const Point chord = out[j] - out[i];
+    for (std::size_t k = i; k < j; ++k) {
+      // Each cross-section line, from the inner point through the outer one,
+      // meets the chord.
+      const auto on_chord = [&](std::size_t m) {
+        if (m == i || m == j) return out[m];
+        const Point d = out[m] - in[m];
+        const double t = cross(out[i] - in[m], chord) / cross(d, chord);
+        return in[m] + t * d;
+      };
+      solids.push_back({Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
+    }
+    const double r = length(out[i] - best_centre);
+    const double a = direction(out[i] - best_centre), c = direction(out[j] - best_centre);
+    // Counter-clockwise over the arc's middle, the side of the chord away
+    // from the band: an arc counter-clockwise from a to c passes right of
+    // the chord from a to c.
+    const Point mid = band.point(0.5 * (u[i] + u[j]), outer);
+    const bool forward = cross(chord, mid - out[i]) < 0;
+    const double s = forward ? a : c, e = forward ? c : a;
+    solids.push_back({Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
+    i = j;
+  }
+}
+
+}  // namespace
+
+ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline) {
+  ChainStroke out{false, false, 0, {}, {}, {}};
+  const ArcLength lengths = arc_length_of(curve);
+  const double total = lengths.total;
+  out.length = total;
+  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
+      mode < 1) {
+    return out;
+  }
+  const bool closed = curve.closed;
+  if (mode != 1 && !closed) {
+    out.too_close = 2 * r0 >= total || 2 * r1 >= total;
+    if (out.too_close) return out;
+  }
+  if (mode > 3) return out;
+  const double wide = std::max(r0, r1);
+  if (!(wide < 0.9 * least_radius(curve))) return out;
+  const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
+  if (!closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) return out;
+
+  const bool round = mode != 1;
+  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1};
+  if (round && !closed) {
+    band.sa = r0;
+    band.sb = total - r1;
+  }
+  band.slope = (r1 - r0) / (band.sb - band.sa);
+  if (round) {
+    band.lean = band.slope;
+    band.cosine = std::sqrt(1 - band.slope * band.slope);
+  }
+  const double ua = lengths.parameter_at(band.sa), ub = closed ? curve.start + curve.sweep
+                                                              : lengths.parameter_at(band.sb);
+  const bool exact = is_circle(curve) && r0 == r1;
+  double reach = 0;
+  for (int i = 0; i <= 16; ++i) {
+    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, -1) - curve.centre));
+    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, 1) - curve.centre));
+  }
+  const double tol = kSideTolerance * reach;
+
+  // Construction circles: the spine's end circles, a loop's join.
+  const Point pa = curve_point(curve, ua), pb = curve_point(curve, ub);
+  if (closed) {
+    out.circles.push_back({pa.x, pa.y, wide});
+  } else {
+    out.circles.push_back({pa.x, pa.y, r0});
+    out.circles.push_back({pb.x, pb.y, r1});
+  }
+
+  Rings rings;
+  const Point ta = curve_tangent(curve, ua), tb = curve_tangent(curve, ub);
+  // A pointed end draws to the curve's end while that lies ahead of its chord.
+  const bool point_start = mode == 3 && !closed && dot(first - pa, ta) < 0;
+  const bool point_end = mode == 3 && !closed && dot(last - pb, tb) > 0;
+  if (!closed) {
+    const Point la = band.point(ua, 1), ra = band.point(ua, -1);
+    const Point lb = band.point(ub, 1), rb = band.point(ub, -1);
+    if (outline) {
+      for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
+      if (!round) {
+        rings.line(rb, lb);
+      } else if (point_end) {
+        rings.line(rb, last);
+        rings.line(last, lb);
+      } else {
+        circle_arc(rings, pb, r1, rb, lb);
+      }
+      const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
+      for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+      if (!round) {
+        rings.line(la, ra);
+      } else if (point_start) {
+        rings.line(la, first);
+        rings.line(first, ra);
+      } else {
+        circle_arc(rings, pa, r0, la, ra);
+      }
+      rings.close();
+    }
+    if (point_start) {
+      out.solids.push_back({Solid::triangle, {la, ra, first}, {}, 0, 0});
+    } else if (round) {
+      out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
+                            turned(direction(ra - pa))});
+    }
+    band_solids(band, ua, ub, exact, tol, out.solids);
+    if (point_end) {
+      out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
+    } else if (round) {
+      out.solids.push_back({Solid::arc, {}, {pb.x, pb.y, r1}, turned(direction(rb - pb)),
+                            turned(direction(lb - pb))});
+    }
+  } else if (outline && r0 == r1) {
+    for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
+    rings.close();
+    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
+    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+    rings.close();
+  } else if (outline && !round) {
+    // Square ends meet across the seam: a step from the thin end to the thick.
+    for (const FitPiece& p : side_arcs(band, -1, ua, ub, false)) rings.piece(p);
+    rings.line(band.point(ub, -1), band.point(ua, -1));
+    rings.close();
+    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, false);
+    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+    rings.line(band.point(ua, 1), band.point(ub, 1));
+    rings.close();
+  } else if (outline) {
+    // The thick end's disc takes in the thin end: each side runs from where
+    // it leaves the disc round to where it enters it again.
+    const bool thick_start = r0 > r1;
+    const double step = lengths.parameter_at(std::min(total, 2 * wide)) - curve.start;
+    for (const int side : {-1, 1}) {
+      double from = ua, to = ub;
+      if (thick_start) {
+        double at = ub - step;
+        while (at > ua && length(band.point(at, side) - pa) <= wide) at -= step;
+        to = crossing(band, side, pa, wide, ub, std::max(at, ua));
+      } else {
+        double at = ua + step;
+        while (at < ub && length(band.point(at, side) - pa) <= wide) at += step;
+        from = crossing(band, side, pa, wide, ua, std::min(at, ub));
+      }
+      const std::vector<FitPiece> arcs = side_arcs(band, side, from, to, false);
+      if (side < 0) {
+        for (const FitPiece& p : arcs) rings.piece(p);
+        circle_arc(rings, pa, wide, band.point(to, side), band.point(from, side));
+      } else {
+        for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) rings.piece(reversed(*it));
+        circle_arc(rings, pa, wide, band.point(from, side), band.point(to, side));
+      }
+      rings.close();
+    }
+  }
+  if (closed) {
+    band_solids(band, ua, ub, exact, tol, out.solids);
+    if (round && r0 != r1) out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, wide}, 0, kTwoPi});
+  }
+  out.outline = std::move(rings.b);
+  out.drawn = !out.solids.empty() && (!outline || !out.outline.rings.empty());
+  return out;
+}
+
+}  // namespace penstroke
