@@ -6,7 +6,8 @@
 # it writes; with --wine (or WINE=1) that case again for penstroke.exe under
 # Wine. BEFORE=program (and BEFORE_EXE=program.exe) adds an earlier build to
 # the -a runs, timed in the same hyperfine run, with its peak memory. Then
-# -c on one curve of 50 000 short lines, against -a on the same file.
+# -c on one curve of 50 000 short lines, against -a on the same file; -a
+# and -c on a selection of every kind of record on eight layers.
 # A benchmark, not a test: it reports figures and asserts nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -126,6 +127,18 @@ for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1"; do
 $(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) -" \
     >>"$scratch/figures_curve"
 done
+# -a and -c on a selection out of a finished drawing: paths on eight layers
+# among every other kind of record, which the result keeps where it stood.
+input=$scratch/data/JWC_selection.TXT
+python3 "$root/bench/gen_exchange.py" --lines 50000 --seed "$seed" --selection --out "$input"
+for words in "-a -m2 -l3" "-c -m2 -l3"; do
+  time_all "selection${words// /}" "$words" "${BEFORE:-}" "$bin"
+  before_peak=-
+  [[ -z ${BEFORE:-} ]] || before_peak=$(peak_kib "$input" "$BEFORE" $words)
+  echo "selection${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
+$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) \
+$before_peak" >>"$scratch/figures_selection"
+done
 input=$lines_input
 
 if ((with_wine)); then
@@ -176,7 +189,9 @@ print()
 for title, figures in (("-a on 50000 lines of line elements, against cp of the result:",
                          "figures_all"),
                         ("-a and -c on one curve of 50000 short lines, against cp of the result:",
-                         "figures_curve")):
+                         "figures_curve"),
+                        ("-a and -c on a selection of 50000 records on eight layers, against cp of the result:",
+                         "figures_selection")):
     print(title)
     print("%-7s %-12s %9s %10s %11s %9s %7s %11s %8s %13s %8s %10s" % (
         "build", "options", "bytes", "result", "penstroke", "cp", "ratio", "peak KiB", "cp KiB",

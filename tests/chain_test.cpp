@@ -244,8 +244,9 @@ TEST(Chains, ChainsThatCannotBeDrawnDrawNothing) {
 }
 
 // No stroke to draw: not even the colour records a stroke starts with. A
-// shape past the pointed one draws nothing; nor do radii both zero. The
-// lines, drawn by none, come back as the host wrote them.
+// shape past the pointed one draws nothing, and its lines stay where they
+// stood; radii both zero draw nothing either, known only once the chain is
+// made, and the lines come back after the strokes.
 TEST(Chains, OptionsThatDrawNoStroke) {
   const std::vector<Options> nothing = {
       {"-m4"}, {"-m1", "-s0", "-e0"}, {"-m2", "-s0", "-e0"}, {"-m3", "-s0", "-e0"}};
@@ -257,7 +258,9 @@ TEST(Chains, OptionsThatDrawNoStroke) {
       const Outcome c = run(kHead + kThreeLines, args);
       ASSERT_EQ(c.status, 0) << c.err;
       const ResultParts parts = framed_parts(c.result);
-      EXPECT_EQ(parts.strokes, native_text(kThreeLines));
+      const bool shape_draws_nothing = options[0] == "-m4";
+      EXPECT_EQ(parts.head, native_text(kHead + (shape_draws_nothing ? kThreeLines : "")));
+      EXPECT_EQ(parts.strokes, shape_draws_nothing ? "" : native_text(kThreeLines));
       EXPECT_FALSE(parts.too_close);
     }
   }

@@ -60,6 +60,8 @@ const Rec kSelection[] = {
     {"ch 50 20 1 0 \"text", kept},
     {" 1 2 x 4", kept},
     {" 0 0 inf 5", kept},
+    // Past the drawn limit, from the end of layer 5's path: kept apart.
+    {" 80 0 2e15 0", kept},
     {"zz 1 2 3", kept},
     {"ly2", copied},
     {"lt1", copied},

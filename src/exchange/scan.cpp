@@ -132,12 +132,14 @@ void trace_line_element(std::string_view line, ScanState& st, RecordSink& fpw) {
 }
 
 // Whether a line element can be drawn, as far as that is known before the
-// strokes: its four numbers parse, each within the drawn limit, its points
-// differ, and (for -a) round tips fit between them. One that cannot is kept
-// where it stands, as the host wrote it.
+// strokes: the shape draws an outline at all, its four numbers parse, each
+// within the drawn limit, its points differ, and (for -a) round tips fit
+// between them. One that cannot is kept where it stands, as the host wrote
+// it.
 enum class Judged { drawable, kept, too_close };
 
 Judged judge_line(bool parsed, const StrokeEnds& s, const DrawRules& rules) {
+  if (rules.Mode < 1 || rules.Mode > 3) return Judged::kept;
   if (!parsed || !within_range({s.p1.x, s.p1.y, s.p2.x, s.p2.y})) return Judged::kept;
   // A line of no length has no direction to stroke: it stays as drawn.
   if (s.p1 == s.p2) return Judged::kept;

@@ -242,6 +242,17 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
     EXPECT_EQ(size_of(square), 1u);
     EXPECT_FALSE(square.too_close);
   }
+  // A shape that draws no outline (0 and below, 4 and above) strokes no
+  // line: every line stays where it stands; the shapes 1 to 3 gather it.
+  for (const int Mode : {-1, 0, 1, 3, 4, 7}) {
+    for (const bool chains : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "-m" << Mode << (chains ? " -c" : " -a"));
+      Selection lines = selection_for(chains, Mode);
+      const bool draws = Mode >= 1 && Mode <= 3;
+      EXPECT_EQ(scan(" 0 0 100 0\n", 0, &lines).copied, draws ? "" : " 0 0 100 0\n");
+      EXPECT_EQ(size_of(lines), draws ? 1u : 0u);
+    }
+  }
   // "bz" is written back alone, with a selection as without.
   Selection sel = selection_for(false);
   EXPECT_EQ(scan("bz 1 2\n", 0, &sel).copied, "bz\n");

@@ -18,7 +18,7 @@ enum class ElementKind : std::uint8_t { line, curve };
 // What decides, as the file is read, that a line element is not drawn.
 struct DrawRules {
   bool chains;    // -c: whether a line's tips fit is known only with its chain
-  int Mode;       // the shape: 2 and above have round tips
+  int Mode;       // the shape: only 1 to 3 draw, 2 and 3 with round tips
   double r0, r1;  // the radii at a stroke's start and end
 };
 

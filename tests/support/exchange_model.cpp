@@ -45,6 +45,8 @@ LineFate line_fate(const std::string& record, bool chains, int Mode, double r0, 
     if (!(std::fabs(v) <= 1e15)) return LineFate::kept;
     p = end;
   }
+  // Shapes past 1 to 3 draw no outline at all.
+  if (Mode < 1 || Mode > 3) return LineFate::kept;
   const double dx = numbers[2] - numbers[0], dy = numbers[3] - numbers[1];
   if (dx == 0 && dy == 0) return LineFate::kept;
   const double d = std::sqrt(dx * dx + dy * dy);

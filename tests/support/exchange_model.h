@@ -15,7 +15,8 @@ std::string copied_records(const std::string& input);
 
 // How -a and -c take a line element record (" x1 y1 x2 y2"): kept where it
 // stands when its four numbers do not all parse, one is not finite or past
-// 10^15 in size, or its two points are the same; for -a (not `chains`)
+// 10^15 in size, the shape (Mode) is not 1 to 3, or its two points are the
+// same; for -a (not `chains`)
 // with round tips (Mode 2 and above), too short when twice either radius is
 // at least its length, and kept too; else a line to stroke. `numbers`
 // receives what parsed.
