@@ -132,7 +132,8 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
 
 Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
                   double r0, double r1, StrokePlace* place) {
-  const ChainStroke stroke = curve_stroke(curve, style.Mode, r0, r1, writes_lines(style));
+  const ChainStroke stroke =
+      curve_stroke(curve, style.Mode, r0, r1, writes_lines(style), writes_solids(style));
   if (trace.level == 2) trace_chain(trace, 0, 1, stroke, r0, r1, curve.closed);
   return write_stroke_records(fpw, trace, style, stroke, place);
 }

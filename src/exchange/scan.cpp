@@ -162,11 +162,12 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
   put_record(fpw, line);
 }
 
-// A curve element is drawn when it can be (read_curve_element); else it
-// stays where it stands, as the host wrote it.
+// A curve element is drawn when the shape draws an outline at all and the
+// curve can be drawn (read_curve_element); else it stays where it stands,
+// as the host wrote it.
 void gather_curve_element(std::string_view line, Selection& sel, RecordSink& fpw) {
   Curve curve{};
-  if (read_curve_element(line, curve)) {
+  if (sel.rules.Mode >= 1 && sel.rules.Mode <= 3 && read_curve_element(line, curve)) {
     add_curve(sel, curve, line);
     return;
   }

@@ -32,17 +32,37 @@ struct Band {
   double r0, slope;  // the half-width at sa, and its change by length
   double lean, cosine;  // round shapes lean their sides back by the taper
 
+  double ct, st;  // the tilt's cosine and sine, once
+
   double width(double s) const { return r0 + slope * (s - sa); }
+
+  // The curve at parameter u: its point, unit tangent and curvature, as
+  // curve_point, curve_tangent and curve_curvature have them, from one
+  // sine and cosine.
+  struct At {
+    Point c, t;
+    double k;
+  };
+  At at(double u) const {
+    const double cu = std::cos(u), su = std::sin(u), f = curve.flat, r = curve.r;
+    const double a = r * cu, b = r * f * su, da = -r * su, db = r * f * cu;
+    const Point c{curve.centre.x + a * ct - b * st, curve.centre.y + a * st + b * ct};
+    const Point v{da * ct - db * st, da * st + db * ct};
+    const double speed = length(v);
+    return {c, (1 / speed) * v, r * r * f / (speed * speed * speed)};
+  }
 
   // The side's point and unit tangent at parameter u; side +1 is the left.
   Point point(double u, int side) const {
-    const Point c = curve_point(curve, u), t = curve_tangent(curve, u), n = left_normal(t);
+    const At here = at(u);
+    const Point t = here.t, n = left_normal(t);
     const double w = width(lengths.length_to(u));
-    return c + w * ((side * cosine) * n - lean * t);
+    return here.c + w * ((side * cosine) * n - lean * t);
   }
   Point tangent(double u, int side) const {
-    const Point t = curve_tangent(curve, u), n = left_normal(t);
-    const double w = width(lengths.length_to(u)), k = curve_curvature(curve, u);
+    const At here = at(u);
+    const Point t = here.t, n = left_normal(t);
+    const double w = width(lengths.length_to(u)), k = here.k;
     const double b = side * cosine;
     const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
                               : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
@@ -217,7 +237,8 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
 
 }  // namespace
 
-ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline) {
+ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
+                         bool solids) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const ArcLength lengths = arc_length_of(curve);
   const double total = lengths.total;
@@ -238,7 +259,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   if (!closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) return out;
 
   const bool round = mode != 1;
-  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1};
+  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1, std::cos(curve.tilt), std::sin(curve.tilt)};
   if (round && !closed) {
     band.sa = r0;
     band.sb = total - r1;
@@ -303,7 +324,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
       out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
                             turned(direction(ra - pa))});
     }
-    band_solids(band, ua, ub, exact, tol, out.solids);
+    if (solids) band_solids(band, ua, ub, exact, tol, out.solids);
     if (point_end) {
       out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
     } else if (round) {
@@ -352,12 +373,12 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
       rings.close();
     }
   }
-  if (closed) {
+  if (closed && solids) {
     band_solids(band, ua, ub, exact, tol, out.solids);
     if (round && r0 != r1) out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, wide}, 0, kTwoPi});
   }
   out.outline = std::move(rings.b);
-  out.drawn = !out.solids.empty() && (!outline || !out.outline.rings.empty());
+  out.drawn = (!solids || !out.solids.empty()) && (!outline || !out.outline.rings.empty());
   return out;
 }
 

@@ -18,7 +18,9 @@ namespace penstroke {
 // curve's tightest radius (by a tenth), and an open curve of more than a
 // half turn with its ends farther apart than twice the radii. Anything
 // else draws nothing, and its element stays as written.
-ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline);
+// The solids are computed only when asked, as the outline is.
+ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
+                         bool solids = true);
 
 // The relative tolerance of sides and solids: of the larger radius of the
 // true side.

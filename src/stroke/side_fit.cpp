@@ -12,13 +12,13 @@ namespace {
 // The curve's points weighed against a biarc: enough that a biarc's
 // distance, a smooth function with a few bumps, peaks between two of them
 // by far less than the margin below.
-constexpr int kSamples = 48;
+constexpr int kSamples = 32;
 
 // Aim below the tolerance by this factor: the peak between samples.
 constexpr double kMargin = 0.9;
 
 // Steps of the search for the farthest reach of one biarc.
-constexpr int kReachSteps = 12;
+constexpr int kReachSteps = 6;
 
 FitPiece reversed(const FitPiece& p) {
   return {p.b, p.a, p.c, p.r, is_line(p) ? 0 : p.start + p.sweep, -p.sweep};
@@ -100,47 +100,60 @@ std::vector<FitPiece> fit_side(const SmoothCurve& curve, double tol) {
   };
   // Below this a stretch is taken as it comes: the curve is next to a point.
   const double least = 1e-9 * span;
+  // The last biarc's reach: the next one is tried as long first, as a
+  // curve's biarcs change length slowly.
+  double guess = span;
   double from = curve.t0;
   while (from < curve.t1) {
     FitPiece p{}, q{};
-    double to = curve.t1;
-    if (!fits(from, to, p, q)) {
-      // Halve until it fits, then reach out between what fits and what not.
-      double bad = to;
-      for (to = from + 0.5 * (bad - from); to - from > least && !fits(from, to, p, q);
-           to = from + 0.5 * (bad - from)) {
+    double good = from, bad = curve.t1;
+    bool failed = false;  // whether `bad` is known not to fit
+    FitPiece gp{}, gq{};
+    // Out from the guess, doubling while it fits, halving while it does not.
+    for (double to = std::min(curve.t1, from + guess);;) {
+      if (fits(from, to, p, q)) {
+        good = to;
+        gp = p;
+        gq = q;
+        if (to >= curve.t1 || failed) break;
+        to = std::min(curve.t1, from + 2 * (to - from));
+      } else {
         bad = to;
+        failed = true;
+        if (good > from) break;
+        to = from + 0.5 * (to - from);
+        if (!(to - from > least)) break;
       }
-      if (!(to - from > least)) {
-        to = std::min(curve.t1, from + least);
-        const Point a = curve.point(from), b = curve.point(to);
-        out.push_back(a == b ? FitPiece{a, b, a, 0, 0, 0} : arc_through(a, curve.tangent(from), b));
-        from = to;
-        continue;
-      }
-      double good = to;
-      FitPiece gp = p, gq = q;
-      for (int k = 0; k < kReachSteps; ++k) {
-        const double mid = 0.5 * (good + bad);
-        if (fits(from, mid, p, q)) {
-          good = mid;
-          gp = p;
-          gq = q;
-        } else {
-          bad = mid;
-        }
-      }
-      to = good;
-      p = gp;
-      q = gq;
     }
+    if (!(good > from)) {
+      // Nothing fits: the curve is next to a point here.
+      const double to = std::min(curve.t1, from + least);
+      const Point a = curve.point(from), b = curve.point(to);
+      out.push_back(a == b ? FitPiece{a, b, a, 0, 0, 0} : arc_through(a, curve.tangent(from), b));
+      from = to;
+      continue;
+    }
+    // Then between what fits and what does not, to a part in 2^kReachSteps.
+    for (int k = 0; k < kReachSteps && good < curve.t1 && bad > good; ++k) {
+      const double mid = 0.5 * (good + bad);
+      if (fits(from, mid, p, q)) {
+        good = mid;
+        gp = p;
+        gq = q;
+      } else {
+        bad = mid;
+      }
+    }
+    p = gp;
+    q = gq;
+    guess = good - from;
+    from = good;
     if (is_line(p) && is_line(q)) {
       out.push_back({p.a, q.b, p.a, 0, 0, 0});  // a straight stretch is one line
     } else {
       out.push_back(p);
       out.push_back(q);
     }
-    from = to;
   }
   return out;
 }
