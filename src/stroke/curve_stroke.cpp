@@ -141,21 +141,39 @@ double crossing(const Band& band, int side, Point p, double r, double in, double
 void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
                  std::vector<Solid>& solids) {
   const int inner = band.curve.flat > 0 ? 1 : -1, outer = -inner;
+  // Each chord of the inner side as long as keeps its middle within tol:
+  // out from the last one's length, doubling while it holds, then halving
+  // between what holds and what not.
+  const auto holds = [&](double from, double h) {
+    const Point a = band.point(from, inner), c = band.point(from + h, inner);
+    const Point m = band.point(from + 0.5 * h, inner);
+    const Point d = c - a;
+    return std::fabs(cross(d, m - a)) <= tol * length(d);
+  };
   std::vector<double> u{u0};
+  const double least = 1e-9 * (u1 - u0);
   double h = (u1 - u0) / 8;
   while (u.back() < u1) {
     const double from = u.back();
-    h = std::min(h, u1 - from);
-    for (;;) {
-      const Point a = band.point(from, inner), c = band.point(from + h, inner);
-      const Point m = band.point(from + 0.5 * h, inner);
-      const Point d = c - a;
-      const double sag = std::fabs(cross(d, m - a)) / length(d);
-      if (sag <= tol || h < 1e-9 * (u1 - u0)) break;
-      h *= 0.5;
+    double good = 0, bad = 0;
+    for (double t = std::min(h, u1 - from);;) {
+      if (holds(from, t)) {
+        good = t;
+        if (from + t >= u1 || bad > 0) break;
+        t = std::min(u1 - from, 2 * t);
+      } else {
+        bad = t;
+        if (good > 0 || t < least) break;
+        t *= 0.5;
+      }
     }
-    u.push_back(from + h >= u1 ? u1 : from + h);
-    h *= 1.5;
+    for (int k = 0; k < 5 && bad > 0 && good > 0; ++k) {
+      const double mid = 0.5 * (good + bad);
+      (holds(from, mid) ? good : bad) = mid;
+    }
+    if (!(good > 0)) good = std::max(least, bad);
+    h = good;
+    u.push_back(from + good >= u1 ? u1 : from + good);
   }
   const std::size_t n = u.size();
   std::vector<Point> in(n), out(n);
