@@ -75,27 +75,28 @@ TEST(Curves, ACircleOfEvenWidthIsTwoConcentricCircles) {
 }
 
 // An arc whose length is no more than twice a tip radius has no room for
-// its round tips: it stays as written, after the strokes, with the warning.
+// its round tips: it stays where it stood, as written, with the warning; so
+// does one that its stroke would not clear (here at least 0.9 of its
+// radius wide, and an arc of 350 degrees whose ends nearly meet).
 TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
-  // A quarter of radius 4: 6.28 long, under twice the start radius of 4.
-  const std::string arc = "ci 0 0 4 0 90 1 0\n";
+  // A quarter of radius 5: 7.85 long, under twice the start radius of 4.
+  const std::string arc = "ci 0 0 5 0 90 1 0\n";
+  const std::string others = "ci 0 0 4.4 0 180 1 0\nci 0 0 30 0 350 1 0\n";
   for (const char* mode : {"-a", "-c"}) {
     SCOPED_TRACE(mode);
-    const Outcome c = run(kHead + arc + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
+    const Outcome c =
+        run(kHead + arc + others + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
     ASSERT_EQ(c.status, 0) << c.err;
     const ResultParts parts = split_result(c.result);
     EXPECT_TRUE(parts.too_close);
-    const std::vector<std::string> strokes = records_of(parts.strokes);
-    ASSERT_FALSE(strokes.empty());
-    EXPECT_EQ(strokes.back(), "ci 0 0 4 0 90 1 0");
+    EXPECT_EQ(parts.head, native_text(kHead + arc + others));
+    const Outcome wide = run(kHead + others + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
+    EXPECT_FALSE(split_result(wide.result).too_close);
   }
-  // Square ends need no room: a quarter of radius 5 (7.85 long) draws.
-  const std::string wider = "ci 0 0 5 0 90 1 0\n";
-  const Outcome round = run(kHead + wider, {"-a", "-m2", "-l3", "-s40", "-e10"});
-  EXPECT_TRUE(split_result(round.result).too_close);
-  const Outcome square = run(kHead + wider, {"-a", "-m1", "-l3", "-s40", "-e10"});
+  // Square ends need no room.
+  const Outcome square = run(kHead + arc, {"-a", "-m1", "-l3", "-s40", "-e10"});
   EXPECT_FALSE(split_result(square.result).too_close);
-  EXPECT_EQ(count(split_result(square.result).strokes, "ci 0 0 5 0 90 1 0"), 0u);
+  EXPECT_EQ(count(square.result, "ci 0 0 5 0 90 1 0"), 0u);
   EXPECT_GT(count(split_result(square.result).strokes, "sl "), 0u);
 }
 

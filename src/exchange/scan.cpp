@@ -6,6 +6,7 @@
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "exchange/writers.h"
+#include "stroke/curve_stroke.h"
 #include "stroke/round.h"
 
 namespace penstroke {
@@ -162,14 +163,20 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
   put_record(fpw, line);
 }
 
-// A curve element is drawn when the shape draws an outline at all and the
-// curve can be drawn (read_curve_element); else it stays where it stands,
-// as the host wrote it.
+// A curve element is drawn when it can be (read_curve_element) and its
+// stroke draws (curve_draws: all of it is known before the strokes, a
+// curve being a stroke of its own); else it stays where it stands, as the
+// host wrote it, too close for its tips as a line is.
 void gather_curve_element(std::string_view line, Selection& sel, RecordSink& fpw) {
   Curve curve{};
-  if (sel.rules.Mode >= 1 && sel.rules.Mode <= 3 && read_curve_element(line, curve)) {
-    add_curve(sel, curve, line);
-    return;
+  const DrawRules& rules = sel.rules;
+  if (rules.Mode >= 1 && rules.Mode <= 3 && read_curve_element(line, curve)) {
+    const CurveDraws d = curve_draws(curve, rules.Mode, rules.r0, rules.r1);
+    if (d == CurveDraws::yes) {
+      add_curve(sel, curve, line);
+      return;
+    }
+    if (d == CurveDraws::too_close) sel.too_close = true;
   }
   put_record(fpw, line);
 }

@@ -255,26 +255,42 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
 
 }  // namespace
 
+namespace {
+
+CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
+  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
+      mode < 1) {
+    return CurveDraws::no;
+  }
+  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  if (mode > 3) return CurveDraws::no;
+  if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) return CurveDraws::no;
+  const Point first = curve_point(curve, curve.start);
+  const Point last = curve_point(curve, curve.start + curve.sweep);
+  if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
+    return CurveDraws::no;
+  }
+  return CurveDraws::yes;
+}
+
+}  // namespace
+
+CurveDraws curve_draws(const Curve& curve, int mode, double r0, double r1) {
+  return draws(curve, arc_length_of(curve).total, mode, r0, r1);
+}
+
 ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
                          bool solids) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const ArcLength lengths = arc_length_of(curve);
   const double total = lengths.total;
   out.length = total;
-  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
-      mode < 1) {
-    return out;
-  }
+  const CurveDraws d = draws(curve, total, mode, r0, r1);
+  out.too_close = d == CurveDraws::too_close;
+  if (d != CurveDraws::yes) return out;
   const bool closed = curve.closed;
-  if (mode != 1 && !closed) {
-    out.too_close = 2 * r0 >= total || 2 * r1 >= total;
-    if (out.too_close) return out;
-  }
-  if (mode > 3) return out;
   const double wide = std::max(r0, r1);
-  if (!(wide < 0.9 * least_radius(curve))) return out;
   const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
-  if (!closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) return out;
 
   const bool round = mode != 1;
   Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1, std::cos(curve.tilt), std::sin(curve.tilt)};

@@ -18,6 +18,13 @@ namespace penstroke {
 // curve's tightest radius (by a tenth), and an open curve of more than a
 // half turn with its ends farther apart than twice the radii. Anything
 // else draws nothing, and its element stays as written.
+// Whether curve_stroke draws the curve, known before it is drawn: too close
+// where round or pointed tips do not fit in an open curve's length (twice
+// either radius at least its length), not drawn where the stroke is not
+// clear of itself (above) or nothing is drawn at all.
+enum class CurveDraws { yes, too_close, no };
+CurveDraws curve_draws(const Curve& curve, int mode, double r0, double r1);
+
 // The solids are computed only when asked, as the outline is.
 ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
                          bool solids = true);
