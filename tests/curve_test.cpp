@@ -145,3 +145,17 @@ TEST(Curves, Traces) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short arc far out on a large circle, whose end parameter less a start
+// plus the rest rounds below the end: its solids still come to an end (a
+// spiral of 50 000 such arcs once ran without end).
+TEST(Curves, AShortArcOnALargeCircleEnds) {
+  const Outcome c = run(kHead + "ci 0 0 226.000281439094 0.050659037031 0.557700702186 1 0\n",
+                        {"-a", "-m2", "-l3", "-s5", "-e5"});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_GT(count(split_result(c.result).strokes, "sl "), 0u);
+}
+
+}  // namespace

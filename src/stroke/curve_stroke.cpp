@@ -159,7 +159,8 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     for (double t = std::min(h, u1 - from);;) {
       if (holds(from, t)) {
         good = t;
-        if (from + t >= u1 || bad > 0) break;
+        // Against the rest as computed: from + (u1 - from) may round below u1.
+        if (t >= u1 - from || bad > 0) break;
         t = std::min(u1 - from, 2 * t);
       } else {
         bad = t;
@@ -173,7 +174,7 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     }
     if (!(good > 0)) good = std::max(least, bad);
     h = good;
-    u.push_back(from + good >= u1 ? u1 : from + good);
+    u.push_back(good >= u1 - from ? u1 : from + good);
   }
   const std::size_t n = u.size();
   std::vector<Point> in(n), out(n);
