@@ -140,8 +140,10 @@ TEST(Curves, Traces) {
   EXPECT_EQ(count(strokes, last), 1u) << strokes;
   EXPECT_EQ(count(strokes, "ci 120.000000000000 0.000000000000 4.000000000000"), 1u);
   const Outcome two = run(host, {"-a", "-m2", "-l2", "-t2", "-s40", "-e10"});
-  EXPECT_EQ(count(two.out, "## chain lines=0 arcs=1  L= 47.12  r0=4.0 r1=1.0 \n"), 1u) << two.out;
-  EXPECT_EQ(count(two.out, "## chain lines=0 arcs=1  L= 125.66  r0=4.0 r1=1.0  closed \n"), 1u);
+  EXPECT_EQ(count(two.out, native_text("## chain lines=0 arcs=1  L= 47.12  r0=4.0 r1=1.0 \n")), 1u)
+      << two.out;
+  EXPECT_EQ(count(two.out, native_text("## chain lines=0 arcs=1  L= 125.66  r0=4.0 r1=1.0  closed \n")),
+            1u);
 }
 
 }  // namespace
