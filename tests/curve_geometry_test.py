@@ -215,7 +215,16 @@ CASES = {
     "clockwise arc (negative flatness)": Ellipse(0, 0, 30, 0, 120, -1, 0),
     "ellipse tilted 30 degrees": Ellipse(0, 0, 40, 0, 0, 0.5, 30),
     "elliptic arc tilted 30 degrees": Ellipse(3, 4, 40, 20, 200, 0.6, 30),
+    # Of even width 2.5: a circle just wider than its stroke, one narrower
+    # (a disc), a quarter arc just wider than its stroke.
+    "circle just wider than its stroke": Ellipse(0, 0, 2.6),
+    "circle narrower than its stroke": Ellipse(5, 5, 2),
+    "arc just wider than its stroke": Ellipse(0, 0, 2.7, 0, 120),
 }
+# The widths each case is drawn with, where not all.
+CASE_WIDTHS = {"circle just wider than its stroke": ["constant"],
+               "circle narrower than its stroke": ["constant"],
+               "arc just wider than its stroke": ["constant"]}
 WIDTHS = {"tapered": (4.0, 1.0, ["-s40", "-e10"]), "constant": (2.5, 2.5, ["-s25", "-e25"])}
 SHAPES = {1: "square", 2: "round", 3: "pointed"}
 WORST = {}
@@ -275,7 +284,7 @@ class CurveGeometry(unittest.TestCase):
 def add_cases():
     for name in CASES:
         for shape in SHAPES:
-            for width in WIDTHS:
+            for width in CASE_WIDTHS.get(name, WIDTHS):
                 def test(self, name=name, shape=shape, width=width):
                     self.check(name, shape, width)
                 slug = "".join(c if c.isalnum() else "_" for c in name)

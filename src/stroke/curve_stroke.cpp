@@ -265,7 +265,15 @@ CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r
   }
   if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
-  if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) return CurveDraws::no;
+  // A circle of even width keeps concentric sides while narrower than its
+  // radius (every disc along it touches the inner circle from outside),
+  // and a whole one wider than that is a disc; other sides are fitted,
+  // and kept clear of the cusps a side grows near the tightest radius.
+  if (is_circle(curve) && r0 == r1) {
+    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
+  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
+    return CurveDraws::no;
+  }
   const Point first = curve_point(curve, curve.start);
   const Point last = curve_point(curve, curve.start + curve.sweep);
   if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
@@ -307,6 +315,21 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   const double ua = lengths.parameter_at(band.sa), ub = closed ? curve.start + curve.sweep
                                                               : lengths.parameter_at(band.sb);
   const bool exact = is_circle(curve) && r0 == r1;
+  if (exact && closed && !(r0 < std::fabs(curve.r))) {
+    // Wider than its radius: the whole disc the stroke sweeps.
+    const Point c = curve.centre;
+    const double big = std::fabs(curve.r) + r0;
+    const Point east{c.x + big, c.y};
+    out.circles.push_back({curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
+    if (outline) {
+      out.outline.arcs.push_back({c, big, 0, kTwoPi});
+      out.outline.stretches.push_back({east, east, 0});
+      out.outline.rings.push_back({0, 1, true});
+    }
+    out.solids.push_back({Solid::arc, {}, {c.x, c.y, big}, 0, kTwoPi});
+    out.drawn = true;
+    return out;
+  }
   double reach = 0;
   for (int i = 0; i <= 16; ++i) {
     reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, -1) - curve.centre));

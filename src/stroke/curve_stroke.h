@@ -15,9 +15,11 @@ namespace penstroke {
 // outline by at most as much.
 //
 // Drawn only where the stroke stays clear of itself: narrower than the
-// curve's tightest radius (by a tenth), and an open curve of more than a
-// half turn with its ends farther apart than twice the radii. Anything
-// else draws nothing, and its element stays as written.
+// curve's tightest radius (by a tenth; a circle of even width narrower
+// than its radius, and a whole one of any width, wider being a disc), and
+// an open curve of more than a half turn with its ends farther apart than
+// twice the radii. Anything else draws nothing, and its element stays as
+// written.
 // Whether curve_stroke draws the curve, known before it is drawn: too close
 // where round or pointed tips do not fit in an open curve's length (twice
 // either radius at least its length), not drawn where the stroke is not
