@@ -23,6 +23,11 @@ double ccw_from(double a, double b) {
 
 Point left_normal(Point t) { return {-t.y, t.x}; }
 
+// Where a side is no circle the solids aim this far inside the tolerance:
+// a chord's and an arc's distance are weighed at a few points, and peak a
+// little off them on an ellipse.
+constexpr double kSolidMargin = 0.8;
+
 // The stroke's geometry: the curve, its lengths, and the width law along it.
 struct Band {
   Curve curve;
@@ -382,7 +387,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
       out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
                             turned(direction(ra - pa))});
     }
-    if (solids) band_solids(band, ua, ub, exact, tol, out.solids);
+    if (solids) band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
     if (point_end) {
       out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
     } else if (round) {
@@ -432,7 +437,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     }
   }
   if (closed && solids) {
-    band_solids(band, ua, ub, exact, tol, out.solids);
+    band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
     if (round && r0 != r1) out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, wide}, 0, kTwoPi});
   }
   out.outline = std::move(rings.b);
