@@ -41,12 +41,14 @@ int trace_level(const std::vector<std::string>& args) {
   return level;
 }
 
-// "--help", "--version", and the help switches of Windows: "-?", "/?",
-// "-h" and "/h", the letter in either case.
+// The help and version switches: "-", "--" or "/", then "?", "h", "help",
+// "v" or "version", in any case.
 bool answers_without_running(const std::string& a) {
-  if (a == "--help" || a == "--version") return true;
-  const bool marked = a.size() == 2 && (a[0] == '-' || a[0] == '/');
-  return marked && (a[1] == '?' || std::tolower(static_cast<unsigned char>(a[1])) == 'h');
+  const std::size_t marker = a.rfind("--", 0) == 0 ? 2 : (a[0] == '-' || a[0] == '/') ? 1 : 0;
+  if (marker == 0) return false;
+  std::string word = a.substr(marker);
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return word == "?" || word == "h" || word == "help" || word == "v" || word == "version";
 }
 
 }  // namespace

@@ -19,8 +19,11 @@
 #include "support/host_messages.h"
 #include "support/host_reading.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/run_case.h"
 #include "support/worked_examples.h"
+
+using penstroke::Failure;
 
 namespace {
 
@@ -190,7 +193,6 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   const Outcome one = run_for_result(ex.text, args, level > 0);
   ASSERT_EQ(all.status, 0) << all.err;
   ASSERT_EQ(one.status, 0) << one.err;
-  EXPECT_EQ(all.err, "");
   const int Mode = option(args, "-m", 1);
   const AllLinesModel m =
       model_of(ex.text, Mode, option(args, "-s", 40) / 10.0, option(args, "-e", 10) / 10.0);
@@ -202,6 +204,7 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   EXPECT_EQ(without_line_traces(a.head, true), without_line_traces(o.head, true));
   EXPECT_EQ(a.restore, o.restore);
   if (!ex.has_line_elements) {
+    EXPECT_EQ(all.err, one.err);
     EXPECT_EQ(a.strokes, o.strokes);
     EXPECT_EQ(a.too_close, o.too_close);
     EXPECT_EQ(all.out, one.out);
@@ -261,6 +264,8 @@ void expect_property(const Exchange& ex, const Options& options, int level) {
   }
   EXPECT_EQ(at, end) << "records after the strokes";
   EXPECT_EQ(a.too_close, too_close);
+  // The user is warned once when any line's stroke was left out.
+  EXPECT_EQ(all.err, too_close ? native_text(reason_line(Failure::none)) : "");
   if (level == 2) {
     EXPECT_EQ(all.out, one.out.substr(0, one.out.size() - after_lines(one.out, 2).size()) + traced);
   } else if (level == 3) {

@@ -15,9 +15,12 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/result_parts.h"
 #include "support/run_case.h"
 #include "support/worked_examples.h"
+
+using penstroke::Failure;
 
 namespace {
 
@@ -54,12 +57,14 @@ TEST(BadInput, StrangeBytes) {
        exchange_file(""),
        {"-m2"},
        exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
-       0},
+       0,
+       reason_line(Failure::none)},
       {"only NUL bytes",
        exchange_file(std::string(4096, '\0')),
        {"-m2"},
        exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
-       0},
+       0,
+       reason_line(Failure::none)},
       {"NUL bytes inside lines are copied, and end a number",
        exchange_file(nul_lines),
        {"-m0"},
@@ -86,7 +91,12 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
     return exchange_file(copy + kNoStroke + kOpenRestore);
   };
   const Case cases[] = {
-      {"a line of 20 MB is refused", exchange_file(twenty_mb), {"-m0"}, refused(twenty_mb), 1},
+      {"a line of 20 MB is refused",
+       exchange_file(twenty_mb),
+       {"-m0"},
+       refused(twenty_mb),
+       1,
+       overflow_told(twenty_mb)},
       {"a comment of 5 MB is copied whole", exchange_file(five_mb), {"-m0"}, accepted(five_mb), 0},
       {"a comment of 5 MB without a line end gets one",
        exchange_file(five_mb_unended),
@@ -113,7 +123,8 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
        exchange_file(rest + comment(255, false)),
        {"-m0"},
        refused(rest + comment(255, false)),
-       1},
+       1,
+       overflow_told(rest + comment(255, false))},
       {"a line of 508 bytes in the middle is two reads: 50000",
        exchange_file(repeated(20000, "#\n") + comment(508) + repeated(29998, "#\n")),
        {"-m0"},
@@ -123,7 +134,8 @@ TEST(BadInput, LongLinesAndTheLineLimit) {
        exchange_file(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n")),
        {"-m0"},
        refused(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n")),
-       1},
+       1,
+       overflow_told(repeated(20000, "#\n") + comment(509) + repeated(29998, "#\n"))},
   };
   for (const Case& c : cases) run_case(c);
 }
@@ -219,7 +231,8 @@ TEST(BadInput, NumbersAtTheEdges) {
        exchange_file("hp1 0 0\nhp2 100 0\n"),
        {"-m2", "-s2147483647"},
        exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
-       0},
+       0,
+       reason_line(Failure::none)},
       {"mode at the top of the int range draws nothing",
        exchange_file("lc5\nhp1 0 0\nhp2 100 0\n"),
        {"-m2147483647"},

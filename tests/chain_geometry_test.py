@@ -20,6 +20,7 @@ import tempfile
 import unittest
 
 try:
+    import numpy
     from shapely.geometry import LinearRing, LineString, MultiPoint, Point, Polygon
     from shapely.ops import substring, unary_union
 except ImportError:
@@ -33,6 +34,10 @@ RESOLUTION = 256  # Shapely's segments per quarter circle: 1e-5 of the radius
 # radius, far below what a user sees and far above the printed digits.
 TOLERANCE = 1e-3 * max(R0, R1)
 MITER_LIMIT = 4
+# What the README promises of the outline: within a ten-thousandth of the
+# radius of the true boundary (Shapely's circles, at RESOLUTION, stray by a
+# fifth of that).
+PROMISE = 1e-4 * max(R0, R1)
 
 
 def program():
@@ -142,17 +147,17 @@ def point_at(points, s, at):
     return points[-1]
 
 
-def spine(points, closed, shape):
+def spine(points, closed, shape, r0=R0, r1=R1):
     """Vertices and radii: the chain itself for square ends and loops, else
     the chain with its ends moved in by r0 and r1 along it."""
     s = lengths(points)
     total = s[-1]
     if shape == 1 or closed:
-        return points, [R0 + (R1 - R0) * si / total for si in s]
-    a, b = R0, total - R1
+        return points, [r0 + (r1 - r0) * si / total for si in s]
+    a, b = r0, total - r1
     w = [point_at(points, s, a)] + [p for p, si in zip(points, s) if a < si < b] + \
         [point_at(points, s, b)]
-    return w, [R0 + (R1 - R0) * si / (b - a) for si in lengths(w)]
+    return w, [r0 + (r1 - r0) * si / (b - a) for si in lengths(w)]
 
 
 def touch_points(c0, c1, r0, r1):
@@ -355,10 +360,10 @@ def outline_pieces(records):
     return pieces
 
 
-def rings_of(pieces, scale):
+def rings_of(pieces, scale, rounding=0):
     """The pieces joined end to start into closed rings; fails unless every
     end meets exactly one other piece's start."""
-    tol = 1e-9 * scale
+    tol = max(1e-9 * scale, rounding)
 
     def key(p):
         return (round(p[0] / tol / 10), round(p[1] / tol / 10))
@@ -375,7 +380,9 @@ def rings_of(pieces, scale):
             used.add(j)
             ring.extend(pieces[j][:-1])
             end = pieces[j][-1]
-            nxt = [k for k in starts.get(key(end), []) if math.dist(pieces[k][0], end) <= 10 * tol]
+            kx, ky = key(end)
+            nxt = [k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in starts.get((kx + dx, ky + dy), [])
+                   if math.dist(pieces[k][0], end) <= 10 * tol]
             if len(nxt) != 1:
                 raise AssertionError("a ring does not go on from %r (%d starts there)" % (end, len(nxt)))
             j = nxt[0]
@@ -409,10 +416,10 @@ def closed_up(area):
     return area.buffer(1e-6, 4).buffer(-1e-6, 4)
 
 
-def outline_area(test, lines, scale, area, what):
+def outline_area(test, lines, scale, area, what, rounding=0):
     """The outline's rings, each simple and together as many as the ideal
     area's boundary rings, and the area they enclose."""
-    rings = rings_of(outline_pieces(lines), scale)
+    rings = rings_of(outline_pieces(lines), scale, rounding)
     test.assertEqual(len(rings), boundary_rings(area), "rings of " + what)
     for ring in rings:
         test.assertTrue(LinearRing(ring).is_simple, "a ring of %s crosses itself" % what)
@@ -533,18 +540,21 @@ def random_chains():
     return [c for c in (random_chain(rnd) for _ in range(40)) if c][:25]
 
 
-# Far enough from the origin that where a line crosses a circle at a narrow
-# angle, the line's cut and the arc's, two computations, lie apart by more
-# than the rings are joined within here.
-FAR = 1e5
+# Far from the origin, where the rounding of the coordinates grows with them:
+# at 1e9 doubles lie 1.2e-7 apart, and a chain computed in the drawing's
+# own frame loses its outline's joins and its tips' points.
+FAR = (1e5, 1e7, 1e9)
 
 
 def moved_back(record, by):
-    """A line or arc record of a stroke drawn `by` away from the origin in x
-    and y, brought back: Shapely's own arithmetic is not exact that far out."""
+    """A record of a stroke drawn `by` away from the origin in x and y,
+    brought back (the subtraction is exact there): Shapely's own arithmetic
+    is not exact that far out."""
     f = record.split()
     if record.startswith(" "):
         return " " + " ".join(repr(float(v) - by) for v in f)
+    if f[0] == "sl":
+        return "sl " + " ".join(repr(float(v) - by) for v in f[1:])
     f[1], f[2] = repr(float(f[1]) - by), repr(float(f[2]) - by)
     return " ".join(f)
 
@@ -572,20 +582,236 @@ class RandomChains(unittest.TestCase):
                     self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
 
     def test_far_from_the_origin(self):
-        """The same chains a hundred thousand units out: the outline's
-        records still meet, and still bound the stroke."""
+        """The same chains 1e5, 1e7 and 1e9 units out, with round and
+        pointed ends: each stroke has both its outline and its solids, the
+        outline's records still meet, and both still bound the stroke."""
         for n, (points, closed) in enumerate(random_chains()):
             if lengths(points)[-1] <= 2 * max(R0, R1):
                 continue
-            moved = [(x + FAR, y + FAR) for x, y in points]
-            for shape in (2, 3):
-                with self.subTest(chain=n, shape=SHAPES[shape], points=points):
-                    strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l1"]
-                                                + OPTIONS))
-                    lines = [moved_back(r, FAR) for r in strokes[0] if r.startswith((" ", "ci"))]
-                    area = ideal(points, closed, shape)
-                    _, enclosed = outline_area(self, lines, 100, area, "the stroke")
-                    self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
+            for far in FAR:
+                moved = [(x + far, y + far) for x, y in points]
+                for shape in (2, 3):
+                    with self.subTest(chain=n, far=far, shape=SHAPES[shape], points=points):
+                        strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l3"]
+                                                    + OPTIONS))
+                        self.assertEqual(len(strokes), 1)
+                        records = [moved_back(r, far) for r in strokes[0] if not r.startswith("lc")]
+                        area = ideal(points, closed, shape)
+                        solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
+                        self.assertLess(deviation(solids, area), TOLERANCE, "solids")
+                        lines = [r for r in records if r.startswith((" ", "ci"))]
+                        # The records meet on the doubles there, as each
+                        # arc's ends are computed here from its centre.
+                        _, enclosed = outline_area(self, lines, 100, area, "the stroke",
+                                                   4 * math.ulp(far))
+                        dev = deviation(enclosed, area)
+                        self.assertLess(dev, PROMISE, "outline")
+                        key = ("random chains at %g" % far, shape, "lines")
+                        WORST[key] = max(WORST.get(key, 0), dev)
+
+
+def boundary_gap(points, samples, r0, r1):
+    """How far each sample point lies from the boundary of the round-ended
+    stroke along `points` (radius r0 to r1), measured exactly: the least,
+    over the spine's segments and the points along each, of the distance to
+    that point less the radius there (for a radius falling at a rate k
+    along a segment, the least is h sqrt(1 - k^2) - r(x) at the along-point
+    x shifted by k h / sqrt(1 - k^2) from the foot of the perpendicular h)."""
+    w, rho = spine(points, False, 2, r0, r1)
+    a, b = numpy.array(w[:-1]), numpy.array(w[1:])
+    ra, rb = numpy.array(rho[:-1]), numpy.array(rho[1:])
+    d = b - a
+    l = numpy.hypot(d[:, 0], d[:, 1])
+    u = d / l[:, None]
+    k = (rb - ra) / l
+    gaps = []
+    for p in samples:
+        q = numpy.array(p) - a
+        x = q[:, 0] * u[:, 0] + q[:, 1] * u[:, 1]
+        h = numpy.abs(q[:, 0] * u[:, 1] - q[:, 1] * u[:, 0])
+        at = numpy.clip(x + k * h / numpy.sqrt(1 - k * k), 0, l)
+        gap = numpy.hypot(x - at, h) - (ra + k * at)
+        gaps.append(abs(gap.min()))
+    return gaps
+
+
+class GentleArcs(unittest.TestCase):
+    """Gentle arcs of 2 000 lines 0.01 long, at radii of 1e2 to 1e6, going
+    on straight for twice the radius (so that the chain is as large as its
+    circle, and the tolerances of its numbers with it): however many nearly
+    straight stretches the outline merges, every point of it stays within a
+    ten-thousandth of the larger radius of the true boundary."""
+
+    def test_merged_stretches_stay_on_the_boundary(self):
+        for radius in (1e2, 1e3, 1e4, 1e5, 1e6):
+            sweep = 0.01 / radius
+            points = [(radius * math.cos(k * sweep), radius * math.sin(k * sweep)) for k in range(2001)]
+            a = 2000 * sweep
+            points.append((points[-1][0] - 2 * radius * math.sin(a), points[-1][1] + 2 * radius * math.cos(a)))
+            for options, (r0, r1) in ((["-s40", "-e10"], (4.0, 1.0)), (["-s1", "-e1"], (0.1, 0.1))):
+                with self.subTest(radius=radius, options=options):
+                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m2", "-l1"] + options))
+                    pieces = outline_pieces([r for r in strokes[0] if r.startswith((" ", "ci"))])
+                    # Every line at ten points along it (a merged chord
+                    # strays most in its middle), arcs as densified.
+                    samples = [(x1 + f * (x2 - x1), y1 + f * (y2 - y1))
+                               for piece in pieces for (x1, y1), (x2, y2) in zip(piece, piece[1:])
+                               for f in [i / 10 for i in range(11)]]
+                    worst = max(boundary_gap(points, samples, r0, r1))
+                    WORST[("gentle arc r=%g %s" % (radius, " ".join(options)), 2, "lines")] = worst
+                    self.assertLess(worst, 1e-4 * max(r0, r1))
+
+
+def shapes_of(records):
+    """Each record as the shape it draws, whatever way it is written (a
+    one-line chain is written as one stroke is, with its arcs tilted and
+    its rings run from elsewhere): lines as their two ends in order, solid
+    polygons as their corners in order, arcs as centre, radius, start
+    angle after the tilt (radians) and sweep. Sorted, with the angles'
+    places, for same_shapes."""
+    out = []
+    for rec in records:
+        f = rec.split()
+        n = [float(v) for v in (f if rec.startswith(" ") else f[1:])]
+        if rec.startswith(" "):
+            out.append(("line", tuple(sorted([(n[0], n[1]), (n[2], n[3])]))))
+        elif f[0] == "sl":
+            out.append(("sl", tuple(sorted((n[k], n[k + 1]) for k in range(0, len(n), 2)))))
+        elif f[0] == "sc":
+            cx, cy, r, _, tilt, start, sweep = n[:7]
+            out.append(("sc", ((cx, cy), (r, (tilt + start) % (2 * math.pi), sweep))))
+        elif len(n) == 3:
+            out.append(("ci", ((n[0], n[1]), (n[2], 0.0, 2 * math.pi))))
+        else:
+            start = math.radians(n[3] + n[6]) % (2 * math.pi)
+            out.append(("ci", ((n[0], n[1]), (n[2], start, math.radians(n[4] - n[3]) % (2 * math.pi)))))
+    return sorted(out, key=lambda x: (x[0], [round(c, 6) for p in x[1] for c in p]))
+
+
+def same_shapes(test, got, expected, tol, what):
+    """The two lists of shapes_of match one for one within tol (angles as
+    the distance they move a point of the circle)."""
+    test.assertEqual([k for k, _ in got], [k for k, _ in expected], what)
+    for (kind, a), (_, b) in zip(got, expected):
+        test.assertEqual(len(a), len(b), what)
+        for p, q in zip(a, b):
+            d = [abs(x - y) for x, y in zip(p, q)]
+            if kind in ("sc", "ci") and p is a[1]:
+                # radius, then the angles times the radius, round the turn
+                d = [d[0]] + [p[0] * min(x, 2 * math.pi - x) for x in d[1:]]
+            test.assertLess(max(d), tol, "%s: a %s record, %r against %r" % (what, kind, a, b))
+
+
+# Where to cut a line of length 60, as fractions of it: 2 to 6 pieces of
+# uneven lengths, cuts inside a tip circle (the tip's radius is 5, so 0.1 is
+# the issue's 6 of 60), within a few radii of either end, and far from both.
+CUTS = [[0.1], [0.05, 0.99], [0.02, 0.5, 0.97], [0.01, 0.12, 0.6, 0.985],
+        [0.03, 0.08, 0.33, 0.9, 0.995]]
+
+
+class Tips(unittest.TestCase):
+    """A straight line cut into collinear pieces is the uncut line, in every
+    shape; a curve of lines shorter than its tip keeps its point."""
+
+    def test_a_line_cut_into_pieces_draws_as_the_uncut_line(self):
+        r = 5.0  # -s50 -e10
+        for direction in ((60, 0), (36, 48), (-60, 0.0)):
+            ends = [(0.0, 0.0), (float(direction[0]), float(direction[1]))]
+            for shape in SHAPES:
+                options = ["-c", "-m%d" % shape, "-l3", "-s50", "-e10"]
+                whole, _ = strokes_of(run([tuple(ends)], options))
+                self.assertTrue(any(x.startswith("sl") for x in whole[0]))
+                self.assertTrue(any(x.startswith(" ") for x in whole[0]))
+                for cuts in CUTS:
+                    points = [ends[0]] + [(round(f * ends[1][0], 6), round(f * ends[1][1], 6))
+                                          for f in cuts] + [ends[1]]
+                    with self.subTest(direction=direction, shape=SHAPES[shape], pieces=len(points) - 1):
+                        cut, _ = strokes_of(run(polyline(points), options))
+                        self.assertEqual(len(cut), 1)
+                        for kinds, what in ((("sl", "sc"), "solids"), ((" ", "ci"), "outline")):
+                            same_shapes(self, shapes_of([x for x in cut[0] if x.startswith(kinds)]),
+                                        shapes_of([x for x in whole[0] if x.startswith(kinds)]),
+                                        1e-9 * r, what)
+
+    def test_a_curve_of_lines_shorter_than_its_tip_keeps_its_point(self):
+        # Half circles of radius 30 and 300 in lines of 0.5 to 3, and the
+        # curve of 60 lines, under tips of radius 5 and 1.
+        curves = [rounded(arc_points(0, 0, 30, math.pi, 0, n)) for n in (30, 180)] + \
+            [rounded(arc_points(0, 0, 300, 0.4, 0, 240)), CURVE]
+        for n, points in enumerate(curves):
+            with self.subTest(curve=n):
+                strokes, _ = strokes_of(run(polyline(points), ["-c", "-m3", "-l3", "-s50", "-e10"]))
+                records = strokes[0]
+                lines = [tuple(map(float, x.split())) for x in records if x.startswith(" ")]
+                triangles = [tuple(map(float, x.split()[1:])) for x in records
+                             if x.startswith("sl") and len(x.split()) == 7]
+                for end, r in ((points[0], 5.0), (points[-1], 1.0)):
+                    # Two sides of the outline meet at the chain's end, each
+                    # running to a tangent point of the tip circle, which
+                    # the end lies on (more than r away: a spike on a round
+                    # blob is shorter), and a solid triangle has its corner
+                    # there.
+                    meet = [l for l in lines if math.dist(l[:2], end) < 1e-9 or math.dist(l[2:], end) < 1e-9]
+                    self.assertEqual(len(meet), 2, "outline at %r" % (end,))
+                    for l in meet:
+                        self.assertGreater(math.dist(l[:2], l[2:]), r, "a side of the tip at %r" % (end,))
+                    self.assertTrue(any(math.dist(t[4:6], end) < 1e-9 for t in triangles),
+                                    "tip triangle at %r" % (end,))
+
+
+def empty_records(records):
+    """The records that draw nothing on their printed digits: a line from a
+    point to itself, a solid polygon of no area or with a corner twice, an
+    arc or solid arc of no sweep or no radius."""
+    empty = []
+    for rec in records:
+        f = rec.split()
+        if rec.startswith(" "):
+            if f[0:2] == f[2:4]:
+                empty.append(rec)
+        elif f[0] == "sl":
+            corners = [(f[k], f[k + 1]) for k in range(1, len(f), 2)]
+            p = [(float(x), float(y)) for x, y in corners]
+            twice = sum(p[i][0] * p[i - 1][1] - p[i - 1][0] * p[i][1] for i in range(len(p)))
+            if twice == 0 or len(set(corners)) < len(corners):
+                empty.append(rec)
+        elif f[0] == "ci" and len(f) > 4 and (f[4] == f[5] or float(f[3]) == 0):
+            empty.append(rec)
+        elif f[0] == "sc" and (float(f[3]) == 0 or float(f[7]) == 0):
+            empty.append(rec)
+    return empty
+
+
+class NoEmptyRecords(unittest.TestCase):
+    """Lines cut into pieces on the host's twelve printed decimals go
+    straight on but for the rounding at every joint, and on three decimals
+    turn by a little: in no shape does a joint write a record of no area or
+    no length, and the stroke draws. A turn well past the rounding still
+    writes its join."""
+
+    def test_joints_straight_but_for_rounding_write_nothing(self):
+        rnd = random.Random(5)
+        for n in range(60):
+            a, step = rnd.uniform(-math.pi, math.pi), rnd.uniform(2, 8)
+            dx, dy = step * math.cos(a), step * math.sin(a)
+            digits = (3, 12)[n % 2]
+            points = [(float("%.*f" % (digits, k * dx)), float("%.*f" % (digits, k * dy)))
+                      for k in range(rnd.randint(3, 7))]
+            radius = rnd.randint(5, 40)  # tips of 0.5 to 4: fit in 4 or more
+            for shape in SHAPES:
+                with self.subTest(chain=n, shape=SHAPES[shape], radius=radius):
+                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m%d" % shape, "-l3",
+                                                                   "-s%d" % radius]))
+                    self.assertEqual(len(strokes), 1)
+                    self.assertTrue(any(r.startswith("sl") for r in strokes[0]))
+                    self.assertEqual(empty_records(strokes[0]), [])
+
+    def test_a_turn_past_the_rounding_writes_its_join(self):
+        # Square ends, radius 5: a turn of 1e-5 at (30, 0) leaves a bevel 5e-5 across.
+        points = [(0.0, 0.0), (30.0, 0.0), (60.0, 30.0 * 1e-5)]
+        strokes, _ = strokes_of(run(polyline(points), ["-c", "-m1", "-l2", "-s50"]))
+        self.assertEqual([len(r.split()) for r in strokes[0] if r.startswith("sl")], [9, 7, 9])
+        self.assertEqual(empty_records(strokes[0]), [])
 
 
 def add_cases():

@@ -24,6 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kMessage = "Cannot open file: JWC_TEMP.TXT \n";
+// The reason after it, in English outside a Japanese console.
+const std::string kReason =
+    "penstroke: this folder has no JWC_TEMP.TXT; the CAD program writes it before it runs the "
+    ".bat file.\n";
+const std::string kReasonJapanese =
+    "penstroke: このフォルダーに JWC_TEMP.TXT がありません。"
+    "CAD がバッチファイルを実行する前に書き出すファイルです。\n";
 const std::string kEnglish =
     "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n";
 const std::string kJapanese =
@@ -73,7 +80,7 @@ TEST(Console, NeverWaitsWithoutAConsoleOfItsOwn) {
   SilentInput input;
   const ConsoleRun run = run_with_input(dir.path, program_command(), input.fd());
   EXPECT_EQ(run.status, 255);
-  EXPECT_EQ(run.err, native_text(kMessage));
+  EXPECT_EQ(run.err, native_text(kMessage + kReason));
 }
 
 #ifdef PENSTROKE_OWN_CONSOLE_EXE
@@ -119,7 +126,8 @@ TEST(Console, DoubleClickedWithoutAnExchangeFileExplainsAndWaitsForEnter) {
     const ConsoleRun run = run_with_input(dir.path, in_own_console({"EXE", "-m2"}), input.fd());
     EXPECT_EQ(run.status, 255);
     // No byte of code page 932 is a line end: native_text leaves it alone.
-    EXPECT_EQ(run.err, native_text(kMessage + kEnglish + in_code_page_932(kJapanese)));
+    EXPECT_EQ(run.err,
+              native_text(kMessage + in_code_page_932(kReasonJapanese + kJapanese) + kEnglish));
     EXPECT_EQ(run.input_read, static_cast<off_t>(std::string(typed).size()))
         << "it did not wait for Enter";
     EXPECT_TRUE(files_in(dir.path).empty());
@@ -138,14 +146,24 @@ TEST(Console, InAConsoleOfItsOwnOnlyAMissingExchangeFileWaits) {
     int status;
     std::string err;
   };
-  const std::string comment = "# a\n";
+  // Points far enough apart: a stroke left out would warn.
+  const std::string comment = "# a\nhp1 0 0\nhp2 100 0\n";
   const Case cases[] = {
       // A console that cmd shares, as when the CAD program runs a script.
-      {"from a script, no exchange file", {"cmd", "/c", "run.bat"}, nullptr, 255, kMessage},
+      {"from a script, no exchange file",
+       {"cmd", "/c", "run.bat"},
+       nullptr,
+       255,
+       kMessage + in_code_page_932(kReasonJapanese)},
       {"from a script", {"cmd", "/c", "run.bat"}, &comment, 0, ""},
       {"double-clicked beside an exchange file", {"EXE", "-m2"}, &comment, 0, ""},
       {"double-clicked, help", {"EXE", "/?"}, nullptr, 0, ""},
-      {"double-clicked beside 50001 lines", {"EXE", "-m2"}, &over_the_limit, 1, ""},
+      {"double-clicked beside 50001 lines",
+       {"EXE", "-m2"},
+       &over_the_limit,
+       1,
+       in_code_page_932("penstroke: JWC_TEMP.TXT は 50001 行あり、CAD の上限の 50000 行を"
+                        "超えています。何も描かず、ファイルは元のままです。\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,10 +10,13 @@
 #include "support/exchange_model.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/run_case.h"
 #include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
+
+using penstroke::Failure;
 
 namespace {
 
@@ -71,7 +74,8 @@ TEST(Run, SquareStrokeWithTheDefaultRadii) {
 TEST(Run, ExchangeFileEndsUnderItsCanonicalName) {
   for (const char* name : {"jwc_temp.txt", "Jwc_Temp.TXT", "JWC_TEMP.txt", "jwc_temp.TXT"}) {
     const bool found = names_ignore_case() || std::string(name) == "jwc_temp.txt";
-    const std::string err = found ? "" : "Cannot open file: JWC_TEMP.TXT \n";
+    const std::string err =
+        found ? "" : "Cannot open file: JWC_TEMP.TXT \n" + reason_line(Failure::no_exchange);
     const int status = found ? 0 : 255;
     const Files before = {{name, kCommentFile}};
     run_case({name, before, {"-m0"}, found ? exchange_file(kCommentResult) : before, status, err});
@@ -102,11 +106,15 @@ TEST(Run, StrokeKindsWithoutAnOutline) {
       {"too close",
        exchange_file("hp1 0 0\nhp2 8 0\n"),
        {"-m2"},
-       exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore)},
+       exchange_file(kNoStroke + kTooCloseRecord + kOpenRestore),
+       0,
+       reason_line(Failure::none)},
       {"no reference points",
        exchange_file("# x\n"),
        {"-m3"},
-       exchange_file("# x\n" + kNoStroke + kTooCloseRecord + kOpenRestore)},
+       exchange_file("# x\n" + kNoStroke + kTooCloseRecord + kOpenRestore),
+       0,
+       reason_line(Failure::none)},
       {"mode 0 draws nothing", exchange_file("hp1 0 0\nhp2 100 0\n"), {"-m0"}, exchange_file(bare)},
       {"mode 0 is never too close", exchange_file(""), {"-m-5"}, exchange_file(bare)},
       {"mode 4 draws nothing", exchange_file("hp1 0 0\nhp2 100 0\n"), {"-m4"}, exchange_file(bare)},
@@ -194,6 +202,11 @@ TEST(Run, SizeLimit) {
   const std::string at_limit = repeated(50000, "#\n");
   const std::string long_line = "#" + std::string(253, 'x') + "\n";  // two reads of 254
   const std::string long_last = repeated(49999, "#\n") + long_line;
+  const std::string sixty_thousand = repeated(60000, "#\n");
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string line_of_253 = "#" + std::string(251, 'x') + "\n";
+  // 254 * 50001 + 1 characters, line end included: 50002 reads.
+  const std::string huge_line = std::string(254 * 50001, 'x') + "\n";
   const auto refused = [](const std::string& input) {
     return Files{{"JWC_TEMP.TXT", input}, {"JWC_TEMP.$$$", kOverflowRecord}};
   };
@@ -206,12 +219,28 @@ TEST(Run, SizeLimit) {
        exchange_file(at_limit + "#\n"),
        {},
        refused(at_limit + "#\n"),
-       1},
+       1,
+       reason_line(Failure::overflow, 50001)},
       {"a line of 254 characters counts twice",
        exchange_file(long_last),
        {},
        refused(long_last),
-       1},
+       1,
+       reason_line(Failure::overflow, 50001)},
+      // The mark Notepad writes first is no part of the first line's 253.
+      {"a byte-order mark is not counted",
+       exchange_file(kMark + line_of_253 + at_limit),
+       {},
+       refused(kMark + line_of_253 + at_limit),
+       1,
+       reason_line(Failure::overflow, 50001)},
+      // The user is told every line the file has, past the limit too.
+      {"60000 lines and a line that alone is over the limit",
+       exchange_file(sixty_thousand + huge_line),
+       {},
+       refused(sixty_thousand + huge_line),
+       1,
+       reason_line(Failure::overflow, 60000 + 50002)},
       {"50000 lines are processed at level 3",
        exchange_file(at_limit),
        {"-m0", "-t3"},
@@ -223,13 +252,15 @@ TEST(Run, SizeLimit) {
        exchange_file(at_limit + "#\n"),
        {"-t3"},
        refused(at_limit + "#\n"),
-       1},
+       1,
+       reason_line(Failure::overflow, 50001)},
       // Counted before the scan, in reads: not one line is traced.
       {"refused at level 3 before any trace",
        exchange_file(long_last),
        {"-t3"},
        refused(long_last),
-       1},
+       1,
+       reason_line(Failure::overflow, 50001)},
   };
   for (const Case& c : cases) run_case(c);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <set>
@@ -18,6 +19,7 @@
 #include "support/exchange_promise.h"
 #include "support/host_messages.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/run_case.h"
 #include "support/under_strace.h"
 #include "support/worked_examples.h"
@@ -240,6 +242,36 @@ std::vector<Row> leftover_rows(bool wine) {
   return rows;
 }
 
+// The row's case with the reasons told after its messages: the row's own
+// after its message, the one for work files left after their messages.
+// Over the limit, the count is the input's lines (each shorter than a read).
+Case told(const Row& row) {
+  Case c = row.run;
+  if (row.failure == Failure::none) return c;
+  std::string own, left;
+  std::istringstream lines(c.err);
+  for (std::string line; std::getline(lines, line);) {
+    (line.rfind("Cannot remove", 0) == 0 ? left : own) += line + "\n";
+  }
+  const auto input = c.before.find("JWC_TEMP.TXT");
+  const auto count = input == c.before.end()
+                         ? 0
+                         : std::count(input->second.begin(), input->second.end(), '\n');
+  Failure first = row.failure;
+  // A row that shows a work file left comes after another failure, which
+  // its first message names; the row's run ends in that failure.
+  if (row.failure == Failure::work_file_left) {
+    first = own.rfind("Cannot read", 0) == 0                        ? Failure::read_exchange
+            : own.rfind("Cannot open file: JWC_TEMP.TXT", 0) == 0 ? Failure::replace
+            : count > 50000                                         ? Failure::keep_overflow
+                                                                    : Failure::keep;
+  }
+  const bool over = first == Failure::overflow || first == Failure::keep_overflow;
+  c.err = own + reason_line(first, over ? static_cast<unsigned long long>(count) : 0) + left +
+          (left.empty() ? "" : reason_line(Failure::work_file_left));
+  return c;
+}
+
 // A full disk, as a limit on the size of the files the run writes makes
 // it (bash's ulimit counts KiB; ignored, the limit's signal would end the
 // run): every build's writes past 64 KiB fail. What was written before is
@@ -262,14 +294,14 @@ std::vector<Row> full_disk_rows() {
 }
 
 TEST(FailureRows, AFullDiskKeepsWhatWasWritten) {
-  for (const Row& row : full_disk_rows()) run_case(row.run, kFullAt64KiB);
+  for (const Row& row : full_disk_rows()) run_case(told(row), kFullAt64KiB);
 }
 
 TEST(FailureRows, TheFolderAloneBringsThemAbout) {
   // A run that waits on the FIFO is stopped, and fails its row.
   const std::vector<std::string> bounded = {"timeout", "-s", "KILL", "60"};
-  for (const Row& row : folder_rows()) run_case(row.run, bounded);
-  for (const Row& row : leftover_rows(testing_windows_build())) run_case(row.run, bounded);
+  for (const Row& row : folder_rows()) run_case(told(row), bounded);
+  for (const Row& row : leftover_rows(testing_windows_build())) run_case(told(row), bounded);
 }
 
 // Rows that a failing system call brings about, at each trace level.
@@ -492,7 +524,7 @@ TEST_F(FailureRowsUnderStrace, EachFailingCallBringsItsRowAbout) {
     std::vector<std::string> prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", kTraced};
     const std::vector<std::string> made = injections(row.faults, calls);
     prefix.insert(prefix.end(), made.begin(), made.end());
-    run_case(row.run, prefix);
+    run_case(told(row), prefix);
   }
   std::printf("[ rows     ] %zu runs, each with its faults aimed by a traced run\n", rows.size());
 }

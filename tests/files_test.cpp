@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/worked_examples.h"
 
 namespace fs = std::filesystem;
+
+using penstroke::Failure;
 
 namespace {
 
@@ -162,7 +165,7 @@ TEST(SharedFolder, FileHeldAMomentByAnotherProgram) {
        "JWC_TEMP.TXT",
        5000,
        255,
-       "Cannot open file: JWC_TEMP.TXT \n",
+       "Cannot open file: JWC_TEMP.TXT \n" + reason_line(Failure::replace),
        {{"JWC_TEMP.TXT", kCommentFile}}},
       {"lower case, released in time",
        "jwc_temp.txt",
@@ -174,7 +177,7 @@ TEST(SharedFolder, FileHeldAMomentByAnotherProgram) {
        "jwc_temp.txt",
        5000,
        255,
-       "Cannot open file: JWC_TEMP.TXT \n",
+       "Cannot open file: JWC_TEMP.TXT \n" + reason_line(Failure::unnamed_exchange),
        {{"jwc_temp.txt", kCommentFile}}},
   };
   for (const Case& c : cases) {

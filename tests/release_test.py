@@ -3,12 +3,14 @@ invocation scripts run under Wine against the Linux build, and the same
 bytes from a build of the same source elsewhere."""
 
 import hashlib
+import math
 import os
 import re
 import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -20,10 +22,14 @@ SOURCE = os.environ["PENSTROKE_SOURCE_DIR"]
 TOP = "penstroke/"
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
            "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
-ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "README.txt", TOP + "README-ja.txt",
-            TOP + "CHANGELOG.txt", TOP + "LICENSE.txt"] + [TOP + s for s in SCRIPTS]
-           + [TOP + "examples/", TOP + "examples/JWC_TEMP.TXT"])
-TEXTS = [e for e in ENTRIES if not e.endswith(("/", ".exe"))]
+PREVIEW = "penstroke-preview.bat"
+ENTRIES = ([TOP, TOP + "penstroke.exe", TOP + "penstroke-view.exe", TOP + "README.txt",
+            TOP + "README-ja.txt", TOP + "CHANGELOG.txt", TOP + "LICENSE.txt"]
+           + [TOP + s for s in SCRIPTS + [PREVIEW]]
+           + [TOP + "penstroke-preview.png", TOP + "examples/", TOP + "examples/JWC_TEMP.TXT"])
+TEXTS = [e for e in ENTRIES if not e.endswith(("/", ".exe", ".png"))]
+# What cmd.exe echoes of a batch file: its lines that are no comment.
+ECHOED = re.compile(r"^(?!rem\b|@echo off).*$", re.MULTILINE | re.IGNORECASE)
 
 
 def read_zip(path=ZIP):
@@ -143,14 +149,16 @@ class ZipContents(unittest.TestCase):
         with open(os.path.join(os.path.dirname(ZIP), "SHA256SUMS")) as f:
             self.assertEqual(f.read(), "%s  %s\n" % (digest, os.path.basename(ZIP)))
 
-    def test_exe_carries_no_time_stamp_and_no_build_folder(self):
-        exe = self.data[TOP + "penstroke.exe"]
-        self.assertEqual(pe_time_stamp(exe), 0)
-        for folder in {SOURCE, os.path.dirname(ZIP)}:
-            self.assertNotIn(folder.encode(), exe)
-        # A source file's name, however short the folder it was built in: a
-        # relative path to it would be in the file too.
-        self.assertNotIn(b".cpp", exe)
+    def test_programs_carry_no_time_stamp_and_no_build_folder(self):
+        for name in ("penstroke.exe", "penstroke-view.exe"):
+            with self.subTest(program=name):
+                exe = self.data[TOP + name]
+                self.assertEqual(pe_time_stamp(exe), 0)
+                for folder in {SOURCE, os.path.dirname(ZIP)}:
+                    self.assertNotIn(folder.encode(), exe)
+                # A source file's name, however short the folder it was built
+                # in: a relative path to it would be in the file too.
+                self.assertNotIn(b".cpp", exe)
 
     def test_exe_tells_windows_its_version_product_and_licence(self):
         found = pe_resource(self.data[TOP + "penstroke.exe"], 16)  # RT_VERSION
@@ -176,19 +184,40 @@ class ZipContents(unittest.TestCase):
                 data = self.data[name]
                 self.assertTrue(data.endswith(b"\r\n"))
                 self.assertEqual(data.count(b"\n"), data.count(b"\r\n"))
-                if name.endswith("-ja.txt"):
+                if name.endswith(("-ja.txt", "CHANGELOG.txt")):
                     self.assertTrue(data.startswith(b"\xef\xbb\xbf"))
                     text = data[3:].decode("utf-8")
                     self.assertTrue(any(ord(c) > 0x3000 for c in text))
+                elif name.endswith(".bat"):
+                    # Japanese Windows' cmd.exe reads a batch file in code
+                    # page 932. No second byte of a character it echoes is
+                    # one that cmd.exe reads as a command's "^" or "|" where
+                    # the console has another code page.
+                    text = data.decode("cp932")
+                    self.assertTrue(any(ord(c) > 0x3000 for c in text))
+                    for line in ECHOED.findall(text):
+                        for c in line:
+                            self.assertNotIn(c.encode("cp932")[1:], (b"^", b"|"), line)
                 else:
                     data.decode("ascii")
 
     def test_licence_and_example_are_the_repository_files(self):
-        for name, source in [("LICENSE.txt", "LICENSE"), ("CHANGELOG.txt", "CHANGELOG.md"),
-                             ("examples/JWC_TEMP.TXT", "examples/JWC_TEMP.TXT")]:
+        for name, source in [("LICENSE.txt", "LICENSE"),
+                             ("examples/JWC_TEMP.TXT", "examples/JWC_TEMP.TXT"),
+                             ("penstroke-preview.png", "docs/preview.png")]:
             with open(os.path.join(SOURCE, source), "rb") as f:
-                self.assertEqual(self.data[TOP + name].replace(b"\r\n", b"\n"), f.read())
+                shipped = self.data[TOP + name]
+                if not name.endswith(".png"):
+                    shipped = shipped.replace(b"\r\n", b"\n")
+                self.assertEqual(shipped, f.read())
         self.assertIn(b"MIT License", self.data[TOP + "LICENSE.txt"])
+        # The history in English, then in Japanese.
+        halves = []
+        for source in ("CHANGELOG.md", "packaging/windows/CHANGELOG-ja.md"):
+            with open(os.path.join(SOURCE, source), "rb") as f:
+                halves.append(f.read())
+        self.assertEqual(self.data[TOP + "CHANGELOG.txt"].replace(b"\r\n", b"\n"),
+                         b"\xef\xbb\xbf" + b"\n".join(halves))
 
 
 def read_me(name):
@@ -212,7 +241,8 @@ def ground(text):
     """What a read-me tells in names and numbers, whatever its language."""
     return {
         "options": set(re.findall(r"(?<![\w-])(?:-[msel]N|-[rgb]N|-t[0-3N]|-[wdx]N|--help"
-                                  r"|-a(?!\w)|-c(?!\w)|[-/][h?](?![\w?])|--version)", text)),
+                                  r"|-a(?!\w)|-c(?!\w)|[-/][h?v](?![\w?])|--version"
+                                  r"|[-/]help|[-/]version)", text)),
         "files": set(re.findall(r"JWC_[A-Za-z0-9]+\.[A-Z$]+|jwc_temp\.txt|penstroke[\w-]*\.\w+"
                                 r"|README[\w-]*\.txt|LICENSE\.txt|CHANGELOG\.txt", text)),
         "statuses": set(re.findall(r"^ *(0|1|-1|255) ", text, re.MULTILINE)),
@@ -225,16 +255,17 @@ def ground(text):
 # the repository ("Updating" in every one).
 SECTIONS = {
     "README.txt": ["Options at a glance", "Requirements", "What is in this folder", "Install",
-                   "Updating", "Options", "Troubleshooting", "Version history",
-                   "Licence and disclaimer"],
-    "README-ja.txt": ["オプション早見表", "動作環境", "このフォルダの中身", "インストール",
-                      "アップデート方法", "オプション", "困ったとき", "更新履歴", "ライセンスと免責"],
+                   "Preview", "Updating", "Options", "Help and version", "Exit status and files",
+                   "Troubleshooting", "Version history", "Licence and disclaimer"],
+    "README-ja.txt": ["オプション早見表", "動作環境", "このフォルダーの中身", "インストール",
+                      "プレビュー", "アップデート方法", "オプション", "使い方とバージョンの表示",
+                      "終了コードとファイル", "困ったとき", "更新履歴", "ライセンスと免責"],
     "README.md": ["On Windows", "Requirements", "Install", "Options at a glance", "Updating",
                   "When something goes wrong", "Version history, licence and disclaimer"],
     "README.ja.md": ["動作環境", "インストール", "オプション早見表", "アップデート方法", "困ったとき",
                      "更新履歴・ライセンス・免責"],
 }
-LISTING = {"README.txt": "What is in this folder", "README-ja.txt": "このフォルダの中身"}
+LISTING = {"README.txt": "What is in this folder", "README-ja.txt": "このフォルダーの中身"}
 
 # A Windows path: absolute from C:\, or relative through a folder of the zip.
 WINDOWS_PATH = re.compile(r"[A-Za-z]:\\[A-Za-z0-9_.$\\-]*"
@@ -306,6 +337,8 @@ class ReadMes(unittest.TestCase):
         self.assertEqual(english, japanese)
         for letter in "mselrgbtwdxac":
             self.assertTrue(any(o[1] == letter for o in english["options"]), letter)
+        for switch in ("-help", "/help", "-h", "/?", "-version", "/version", "-v", "/v"):
+            self.assertIn(switch, english["options"])
         self.assertEqual(english["statuses"], {"0", "1", "-1"})
         self.assertEqual(english["messages"], exit_status_messages() | {"illegal Option"})
         for name in SCRIPTS + ["penstroke.exe", "JWC_TEMP.TXT", "JWC_TEMP.$$$", "LICENSE.txt"]:
@@ -322,10 +355,12 @@ class ReadMes(unittest.TestCase):
 
 
 def wine(args, cwd, stdin=subprocess.DEVNULL):
-    """Runs a Windows program; CTest has set the prefix, Wine's quiet and
-    the command that starts Wine."""
+    """Runs a Windows program as on a Japanese Windows (console code page
+    932); CTest has set the prefix, Wine's quiet and the command that starts
+    Wine."""
     return subprocess.run(os.environ["PENSTROKE_WINE"].split() + args, cwd=cwd, stdin=stdin,
-                          capture_output=True, timeout=120)
+                          capture_output=True, timeout=120,
+                          env=dict(os.environ, LC_ALL="ja_JP.UTF-8"))
 
 
 def windows_path(path):
@@ -335,13 +370,48 @@ def windows_path(path):
 
 def script_options(script):
     """The options of the script's one penstroke command line."""
-    lines = [line for line in script.decode("ascii").splitlines()
+    lines = [line for line in script.decode("cp932").splitlines()
              if "penstroke.exe" in line and not line.lower().startswith("rem")]
     assert len(lines) == 1, lines
-    return re.split(r"penstroke\.exe\"?", lines[0], maxsplit=1)[1].split()
+    options = re.split(r"penstroke\.exe\"?", lines[0], maxsplit=1)[1]
+    return options.split(" 2>")[0].split()
+
+
+def console(data):
+    """What a Japanese console shows of a program's bytes."""
+    return data.decode("cp932").replace("\r\n", "\n")
+
+
+def table_rows(text, title, first):
+    """The rows of a read-me's table in section `title`: the lines that start
+    with two spaces and a word matching `first`, split at runs of two or
+    more spaces."""
+    return [re.split(r" {2,}", line.strip())
+            for line in section(text, title).splitlines()
+            if re.match(r"  (?:%s)(?: |$)" % first, line)]
+
+
+def exit_rows(text, title):
+    """The read-me's table of exit statuses: (status, the lines the window
+    shows: the message if any, and the reason), N standing for the lines."""
+    lines = section(text, title).splitlines()
+    rows = []
+    for i, line in enumerate(lines):
+        match = re.match(r"  (0|1|-1) +(\S.*)$", line)
+        if match:
+            shown = [match.group(2)]
+            if shown[0].startswith("Cannot "):
+                shown.append(lines[i + 1].strip())
+            rows.append((int(match.group(1)), shown))
+    return rows
 
 
 class ScriptRuns(unittest.TestCase):
+    """A walk through the zip as a Japanese user takes it under Wine: unpack,
+    the first stroke, each script, each failure and warning, the help
+    switches, the options of the tables, and the preview. The console's
+    code page is 932; a key waits on each window's standard input."""
+
     def setUp(self):
         scratch = tempfile.TemporaryDirectory(prefix="penstroke release ")  # a space, as in "Program Files"
         self.addCleanup(scratch.cleanup)
@@ -351,13 +421,25 @@ class ScriptRuns(unittest.TestCase):
         self.unpacked = os.path.join(self.dir, "unpacked", TOP)
         with open(os.path.join(self.unpacked, "examples", "JWC_TEMP.TXT"), "rb") as f:
             self.example = f.read()
+        self.japanese = read_me("README-ja.txt")
 
     def fresh_dir(self, name, exchange):
         path = os.path.join(self.dir, name)
         os.mkdir(path)
-        with open(os.path.join(path, "JWC_TEMP.TXT"), "wb") as f:
-            f.write(exchange)
+        if exchange is not None:
+            with open(os.path.join(path, "JWC_TEMP.TXT"), "wb") as f:
+                f.write(exchange)
         return path
+
+    def own_script(self, name, options):
+        """A batch file of the user's own, made as the read-mes say: a bundled
+        one copied under a new name, its options changed."""
+        with open(os.path.join(self.unpacked, "penstroke-round.bat"), "rb") as f:
+            text = f.read()
+        text = text.replace(b"-m2 -s40 -e10 -l1 2>", options.encode() + b" 2>")
+        with open(os.path.join(self.unpacked, name), "wb") as f:
+            f.write(text)
+        return name
 
     def linux_result(self, name, options):
         where = self.fresh_dir(name, self.example.replace(b"\r\n", b"\n"))
@@ -365,6 +447,31 @@ class ScriptRuns(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
             return f.read()
+
+    def run_script(self, script, where, *args, keys=b"\r\n"):
+        """Runs a script as the CAD program does, with `keys` waiting on its
+        standard input; returns the run and how many bytes of them were read,
+        which is how a window kept open for a key shows under Wine."""
+        with tempfile.TemporaryFile() as stdin:
+            stdin.write(keys)
+            stdin.seek(0)
+            # With arguments in quotes too, "call" keeps cmd /c from taking
+            # the first and the last quote away.
+            run = wine(["cmd", "/c"] + (["call"] if args else [])
+                       + [windows_path(os.path.join(self.unpacked, script))] + list(args),
+                       where, stdin=stdin)
+            return run, os.lseek(stdin.fileno(), 0, os.SEEK_CUR)
+
+    def reason(self, status, key, lines=None):
+        """What the window shows for the Japanese read-me's row of `status`
+        that holds `key`: the message and the reason, N replaced by the lines
+        found, a message ending in a space as the program prints it."""
+        rows = [shown for s, shown in exit_rows(self.japanese, "終了コードとファイル")
+                if s == status and key in "".join(shown)]
+        self.assertEqual(len(rows), 1, (status, key))
+        told = "".join(line + "\n" for line in rows[0])
+        told = re.sub(r"^(Cannot \w+ file: \S+)$", r"\1 ", told, flags=re.MULTILINE)
+        return told.replace(" N ", " %d " % lines) if lines else told
 
     def test_each_script_draws_what_the_linux_build_draws(self):
         for script in SCRIPTS:
@@ -376,6 +483,7 @@ class ScriptRuns(unittest.TestCase):
                 where = self.fresh_dir(script + ".windows", self.example)
                 run, keys_read = self.run_script(script, where)
                 self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual((run.stdout, run.stderr), (b"", b""))
                 self.assertEqual(keys_read, 0, "the window waited for a key after a good run")
                 self.assertEqual(os.listdir(where), ["JWC_TEMP.TXT"])
                 with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
@@ -384,34 +492,201 @@ class ScriptRuns(unittest.TestCase):
                 self.assertEqual(result.replace(b"\r\n", b"\n"),
                                  self.linux_result(script + ".linux", options))
 
-    def run_script(self, script, where):
-        """Runs a script as the CAD program does, with a key waiting on its
-        standard input; returns the run and how many bytes of it were read,
-        which is how a window kept open for a key shows under Wine."""
-        with tempfile.TemporaryFile() as keys:
-            keys.write(b"\r\n")
-            keys.seek(0)
-            run = wine(["cmd", "/c", windows_path(os.path.join(self.unpacked, script))], where,
-                       stdin=keys)
-            return run, os.lseek(keys.fileno(), 0, os.SEEK_CUR)
-
-    def test_window_stays_open_after_a_failed_run_until_a_key_is_pressed(self):
-        over_the_limit = b"#\r\n" * 50001
-        cases = [(script, "no exchange file", None, -1, b"Cannot open file: JWC_TEMP.TXT \r\n")
+    def test_the_window_waits_exactly_when_there_is_something_to_read(self):
+        over = b"#\r\n" * 50001
+        sixty = b"#\r\n" * 60000
+        lower = {"jwc_temp.txt": self.example, "JWC_x2x2.$$": b"# stale\r\n"}
+        folder = {"JWC_TEMP.TXT": self.example, "JWC_TEMP.$$$/": b""}
+        # (script, case, files before, status, a part of the read-me's row,
+        # lines found); an overflow leaves its record in JWC_TEMP.$$$.
+        cases = [(script, "no exchange file", {}, -1, "JWC_TEMP.TXT がありません", None)
                  for script in SCRIPTS]
-        cases.append((SCRIPTS[0], "over the size limit", over_the_limit, 1, b""))
-        for script, name, exchange, status, message in cases:
+        cases += [
+            (SCRIPTS[0], "over the limit", {"JWC_TEMP.TXT": over}, 1, "何も描かず", 50001),
+            (SCRIPTS[1], "60000 lines", {"JWC_TEMP.TXT": sixty}, 1, "何も描かず", 60000),
+            (SCRIPTS[0], "a leftover transit file under Wine", lower, -1, "JWC_x2x2.$$ を削除", None),
+            (self.own_script("penstroke-trace.bat", "-m2 -s40 -e10 -l1 -t1"),
+             "a folder named JWC_TEMP.$$$", folder, -1, "トレースの結果", None),
+            (SCRIPTS[2], "over the limit beside a folder named JWC_TEMP.$$$",
+             {"JWC_TEMP.TXT": over, "JWC_TEMP.$$$/": b""}, -1, "そのメッセージも", 50001),
+            # Warnings after a good run.
+            (self.own_script("penstroke-typo.bat", "-m2 -q -s40"), "an unknown option",
+             {"JWC_TEMP.TXT": self.example}, 0, None, None),
+            (self.own_script("penstroke-wide.bat", "-m2 -s600"), "points too close",
+             {"JWC_TEMP.TXT": self.example}, 0, "2 点が近すぎて", None),
+        ]
+        for script, name, files, status, key, lines in cases:
             with self.subTest(script=script, case=name):
-                where = os.path.join(self.dir, "%s %s" % (script, name))
-                if exchange is None:
-                    os.mkdir(where)
-                else:
-                    self.fresh_dir(os.path.basename(where), exchange)
+                where = self.fresh_dir("%s %s" % (script, name), None)
+                for file, data in files.items():
+                    if file.endswith("/"):
+                        os.mkdir(os.path.join(where, file))
+                        continue
+                    with open(os.path.join(where, file), "wb") as f:
+                        f.write(data)
                 run, keys_read = self.run_script(script, where)
                 self.assertEqual(run.returncode, status & 0xFF, run.stderr)
-                self.assertEqual(run.stderr, message)
+                told = "\n illegal Option.\n" if key is None else self.reason(status, key, lines)
+                self.assertEqual(console(run.stderr), told)
                 self.assertGreater(keys_read, 0, "the window closed without waiting for a key")
-                self.assertIn(b"penstroke: exit status %d\r\n" % status, run.stdout)
+                said = console(run.stdout)
+                if status == 0:
+                    self.assertIn("上の警告があります", said)
+                    with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
+                        self.assertNotEqual(f.read(), files["JWC_TEMP.TXT"], "nothing was drawn")
+                else:
+                    self.assertIn("終了コード %d" % status, said)
+                    self.assertIn("exit status %d" % status, said)
+                # The script leaves nothing of its own in the CAD program's folder.
+                left = {f.rstrip("/") for f in files} | ({"JWC_TEMP.$$$"} if status == 1 else set())
+                self.assertEqual(set(os.listdir(where)), left)
+
+    def test_a_read_only_exchange_file_is_replaced_under_wine(self):
+        # Windows refuses the replace (the read-me says so); Wine, on Linux's
+        # permissions, replaces the file all the same.
+        where = self.fresh_dir("read-only", self.example)
+        os.chmod(os.path.join(where, "JWC_TEMP.TXT"), 0o444)
+        run, keys_read = self.run_script(SCRIPTS[1], where)
+        self.assertEqual((run.returncode, run.stderr, keys_read), (0, b"", 0))
+        with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
+            self.assertNotEqual(f.read(), self.example)
+
+    def test_the_help_switches_of_the_read_mes_answer_and_touch_no_file(self):
+        for name, title in [("README.txt", "Help and version"),
+                            ("README-ja.txt", "使い方とバージョンの表示")]:
+            rows = table_rows(read_me(name), title, r"--?\w+")
+            self.assertEqual(len(rows), 2, rows)
+            for row, starts in zip(rows, ["usage: penstroke [options]\n",
+                                          "penstroke %s\n" % VERSION]):
+                switches = [field for field in row if field[0] in "-/"]
+                self.assertEqual(len(switches), len(row) - 1, row)
+                for switch in switches + [switches[0].upper(), switches[-1].upper()]:
+                    with self.subTest(read_me=name, switch=switch):
+                        where = tempfile.mkdtemp(dir=self.dir)  # "?" is no name for Windows
+                        with open(os.path.join(where, "JWC_TEMP.TXT"), "wb") as f:
+                            f.write(self.example)
+                        exe = windows_path(os.path.join(self.unpacked, "penstroke.exe"))
+                        run = wine([exe, switch], where)
+                        self.assertEqual((run.returncode, run.stderr), (0, b""))
+                        self.assertTrue(console(run.stdout).startswith(starts), run.stdout)
+                        self.assertEqual(os.listdir(where), ["JWC_TEMP.TXT"])
+                        with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
+                            self.assertEqual(f.read(), self.example)
+
+    def stroke_of(self, options):
+        """The records between the "# " lines of penstroke.exe's result on
+        the example, and its standard error."""
+        where = tempfile.mkdtemp(dir=self.dir)
+        with open(os.path.join(where, "JWC_TEMP.TXT"), "wb") as f:
+            f.write(self.example)
+        run = wine([windows_path(os.path.join(self.unpacked, "penstroke.exe"))] + options, where)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        kept = os.path.join(where, "JWC_TEMP.$$$")
+        with open(kept if os.path.exists(kept) else os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
+            result = f.read().decode("cp932").split("\r\n")
+        first = result.index("# ")
+        return result[first + 1:result.index("# ", first + 1)], run.stderr, os.path.exists(kept)
+
+    def test_the_options_at_a_glance_draw_what_the_read_mes_say(self):
+        # The example's points are (0, 0) and (100, 30); its line element
+        # runs from (0, 0) to (50, 20).
+        for name, title in [("README.txt", "Options at a glance"),
+                            ("README-ja.txt", "オプション早見表")]:
+            options = [row[0] for row in table_rows(read_me(name), title, r"-\S+")]
+            self.assertEqual(options, ["-m1 / -m2 / -m3", "-s40 -e10", "-l1 / -l2 / -l3",
+                                       "-r -g -b", "-a", "-c", "-t1"], name)
+        lines_only = lambda records: all(re.match(r" \S+ \S+ \S+ \S+$|ci |lc", r) for r in records)
+        solids_only = lambda records: all(re.match(r"s[lc] |lc", r) for r in records)
+        arcs = lambda records: any(r.startswith(("ci ", "sc ")) for r in records)
+        for option in ["-m1", "-m2", "-m3", "-s40", "-e10", "-l1", "-l2", "-l3", "-r255", "-g255",
+                       "-b255", "-a", "-c", "-t1"]:
+            with self.subTest(option=option):
+                records, err, kept = self.stroke_of([option])
+                self.assertEqual(err, b"")  # not " illegal Option."
+                self.assertTrue(records)
+                self.assertEqual(kept, option == "-t1")
+        self.assertFalse(arcs(self.stroke_of(["-m1", "-l3"])[0]))
+        self.assertTrue(arcs(self.stroke_of(["-m2", "-l3"])[0]))
+        self.assertTrue(lines_only(self.stroke_of(["-l1"])[0]))
+        self.assertTrue(solids_only(self.stroke_of(["-l2"])[0]))
+        both = self.stroke_of(["-l3"])[0]
+        self.assertTrue(any(r.startswith("sl ") for r in both) and any(r.startswith(" ") for r in both))
+        self.assertIn("lc10 #ff8000", self.stroke_of(["-l2", "-r255", "-g128"])[0])
+        # -s40 -e10: radii 4.0 at point 1 and 1.0 at point 2, across the
+        # stroke: the square ends' corners are the points plus and minus the
+        # radius along the unit normal of (100, 30).
+        norm = math.hypot(100, 30)
+        nx, ny = -30 / norm, 100 / norm
+        corners = {(round(x * r + px, 9), round(y * r + py, 9))
+                   for (px, py, r) in [(0, 0, 4.0), (100, 30, 1.0)] for x, y in [(nx, ny), (-nx, -ny)]}
+        drawn = set()
+        for record in self.stroke_of(["-m1", "-s40", "-e10", "-l1"])[0]:
+            if record.startswith(" "):
+                x1, y1, x2, y2 = map(float, record.split())
+                drawn |= {(round(x1, 9), round(y1, 9)), (round(x2, 9), round(y2, 9))}
+        self.assertEqual(drawn, corners)
+        # -a and -c: along the line element instead, within the radius of it.
+        for option in ("-a", "-c"):
+            for record in self.stroke_of([option, "-m1", "-l1"])[0]:
+                if record.startswith(" "):
+                    for x, y in zip(*[iter(map(float, record.split()))] * 2):
+                        self.assertLess(x, 50 + 4.01, option)
+        # The full list's claims: -m0 and -m4 draw nothing.
+        for option in ("-m0", "-m4"):
+            self.assertEqual(self.stroke_of([option])[0], [], option)
+
+    def test_the_preview_shows_any_script_and_changes_no_exchange_file(self):
+        opened = os.path.join(self.dir, "opened.txt")
+        # The program Windows opens .svg files with: here one that notes
+        # which file it was given.
+        for key, value in [("HKCR\\.svg", "penstroke.test.svg"),
+                           ("HKCR\\penstroke.test.svg\\shell\\open\\command",
+                            'C:\\windows\\system32\\cmd.exe /c echo %%1>"%s"' % windows_path(opened))]:
+            run = wine(["reg", "add", key, "/ve", "/d", value.replace("%%", "%"), "/f"], self.dir)
+            self.assertEqual(run.returncode, 0, run.stderr)
+        cases = [
+            ("a bundled script, named", [PREVIEW, "penstroke-solid-blue.bat"], self.example,
+             b"", "#1e78c8", 0),
+            ("chosen from the list", [PREVIEW], self.example, b"5\r\n", "#1e78c8", 0),
+            ("a script of one's own, by its path, warning", [
+                PREVIEW, windows_path(os.path.join(self.unpacked, self.own_script(
+                    "penstroke-typo.bat", "-m2 -q -s40 -l2 -r255")))], self.example, b"\r\n",
+             "#ff0000", 1),
+            ("no exchange file: the example", [PREVIEW, "penstroke-solid-blue.bat"], None, b"",
+             "#1e78c8", 0),
+        ]
+        for name, args, exchange, keys, colour, waits in cases:
+            with self.subTest(case=name):
+                if os.path.exists(opened):
+                    os.remove(opened)
+                where = self.fresh_dir("preview " + name, exchange)
+                run, keys_read = self.run_script(args[0], where, *args[1:], keys=keys)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                # The list reads the number; a warning waits for a key; else
+                # the window closes at once, the picture opened.
+                if args == [PREVIEW]:
+                    self.assertEqual(keys_read, len(keys))
+                elif waits:
+                    self.assertGreater(keys_read, 0)
+                else:
+                    self.assertEqual(keys_read, 0)
+                for _ in range(100):  # "start" does not wait for the program
+                    if os.path.exists(opened) and os.path.getsize(opened) > 0:
+                        break
+                    time.sleep(0.1)
+                with open(opened, "rb") as f:
+                    picture = f.read().decode("cp932").strip().strip('"')
+                self.assertTrue(picture.endswith("\\penstroke-preview\\penstroke-preview.svg"))
+                unix = wine(["winepath", "-u", picture], self.dir).stdout.decode().strip()
+                with open(unix, encoding="utf-8") as f:
+                    svg = f.read()
+                self.assertIn(colour, svg)
+                self.assertEqual(os.listdir(where), [] if exchange is None else ["JWC_TEMP.TXT"])
+                if exchange is None:
+                    self.assertIn("例のファイルで試します", console(run.stdout))
+                else:
+                    with open(os.path.join(where, "JWC_TEMP.TXT"), "rb") as f:
+                        self.assertEqual(f.read(), exchange)
 
     def test_version_names_the_licence(self):
         run = wine([os.path.join(self.unpacked, "penstroke.exe"), "--version"], self.dir)

@@ -16,6 +16,7 @@
 #include "support/host_messages.h"
 #include "support/host_reading.h"
 #include "support/program.h"
+#include "support/reasons.h"
 #include "support/run_case.h"
 
 namespace {
@@ -139,8 +140,9 @@ void check_run(const std::vector<std::string>& args, bool chains, int shape, int
   const std::string input = selection_text();
   const Outcome run = run_for_result(input, args, level > 0);
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
   const bool square = shape == 1;
+  // The too-short line's stroke is left out, though the line is kept: the user is told.
+  EXPECT_EQ(run.err, square ? "" : native_text(reason_line(penstroke::Failure::none)));
 
   // The input as the host reads it: the state of every record, the lines
   // drawn, and where each kept record must be.

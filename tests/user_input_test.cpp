@@ -22,34 +22,56 @@ const std::string kAttributesFirst =
     "hp1 0.000000 0.000000\n"
     "hp2 100.000000 0.000000\n";
 
-TEST(HelpSwitches, EverySpellingPrintsWhatHelpPrintsAndTouchesNoFile) {
+TEST(HelpSwitches, EverySpellingAnswersAndTouchesNoFile) {
   ScratchDir reference;
   const ProgramRun help = run_program(reference.path, {"--help"});
   ASSERT_EQ(help.status, 0);
   ASSERT_EQ(help.out.rfind(native_text(kUsageStart), 0), 0u) << help.out;
+  const ProgramRun version = run_program(reference.path, {"--version"});
+  ASSERT_EQ(version.status, 0);
+  ASSERT_EQ(version.out.rfind(native_text("penstroke " PENSTROKE_VERSION "\n"), 0), 0u)
+      << version.out;
 
+  enum Answer { kHelp, kVersion, kRun };
   struct Spelling {
     std::vector<std::string> args;
-    bool is_help;
+    Answer answer;
   };
   const Spelling spellings[] = {
-      {{"--help"}, true},
-      {{"-h"}, true},
-      {{"-H"}, true},
-      {{"/h"}, true},
-      {{"/H"}, true},
-      {{"-?"}, true},
-      {{"/?"}, true},
-      {{"-m2", "/?", "-t1"}, true},  // among options, wherever it stands
-      {{"-l3", "-h"}, true},
-      // Longer words are options or arguments as they always were.
-      {{"-h5"}, false},
-      {{"-help"}, false},
-      {{"/help"}, false},
-      {{"--h"}, false},
-      {{"--HELP"}, false},
-      {{"h"}, false},
-      {{"?"}, false},
+      // "-", "--" or "/", then the word in any case.
+      {{"--help"}, kHelp},
+      {{"-help"}, kHelp},
+      {{"/help"}, kHelp},
+      {{"--HELP"}, kHelp},
+      {{"/Help"}, kHelp},
+      {{"-h"}, kHelp},
+      {{"-H"}, kHelp},
+      {{"/h"}, kHelp},
+      {{"/H"}, kHelp},
+      {{"--h"}, kHelp},
+      {{"-?"}, kHelp},
+      {{"/?"}, kHelp},
+      {{"--version"}, kVersion},
+      {{"-version"}, kVersion},
+      {{"/VERSION"}, kVersion},
+      {{"-v"}, kVersion},
+      {{"-V"}, kVersion},
+      {{"/v"}, kVersion},
+      // Among options, wherever it stands; the first question is answered.
+      {{"-m2", "/?", "-t1"}, kHelp},
+      {{"-l3", "-h"}, kHelp},
+      {{"-a", "-V", "/?"}, kVersion},
+      // Other words are options or arguments as they always were.
+      {{"-h5"}, kRun},
+      {{"-helpme"}, kRun},
+      {{"-hel"}, kRun},
+      {{"---help"}, kRun},
+      {{"-v1"}, kRun},
+      {{"/versions"}, kRun},
+      {{"-/h"}, kRun},
+      {{"h"}, kRun},
+      {{"?"}, kRun},
+      {{"help"}, kRun},
   };
   for (const Spelling& s : spellings) {
     std::string name;
@@ -61,13 +83,13 @@ TEST(HelpSwitches, EverySpellingPrintsWhatHelpPrintsAndTouchesNoFile) {
     for (const auto& [file, bytes] : before) write_file(dir.path / file, bytes);
     const ProgramRun run = run_program(dir.path, s.args);
     EXPECT_EQ(run.status, 0);
-    if (s.is_help) {
-      EXPECT_EQ(run.out, help.out);
-      EXPECT_EQ(run.err, "");
-      EXPECT_EQ(files_in(dir.path), before);
-    } else {
+    if (s.answer == kRun) {
       EXPECT_EQ(run.out.find("usage:"), std::string::npos);
       EXPECT_EQ(files_in(dir.path).count("JWC_TEMP.TXT"), 1u) << "the run did not start";
+    } else {
+      EXPECT_EQ(run.out, s.answer == kHelp ? help.out : version.out);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(files_in(dir.path), before);
     }
   }
 }

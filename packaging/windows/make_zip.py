@@ -24,18 +24,23 @@ BOM = b"\xef\xbb\xbf"
 # version, and lines end in CR LF, which Notepad and cmd.exe expect;
 # Markdown sources go in as .txt, which Windows opens in Notepad;
 # "utf8-bom" also marks the file as UTF-8 so that Notepad does not read it
-# in the ANSI code page.
+# in the ANSI code page; "cp932" is for the batch files, which cmd.exe
+# reads in the console's code page: Japanese Windows' 932 (Shift_JIS).
+# CHANGELOG.txt is the English history followed by the Japanese one.
 SCRIPTS = ["penstroke-square.bat", "penstroke-round.bat", "penstroke-pointed.bat",
            "penstroke-solid-blue.bat", "penstroke-lines.bat", "penstroke-curve.bat"]
+PREVIEW = "penstroke-preview.bat"
 TOP = "penstroke"
 MANIFEST = (
-    [("penstroke.exe", None, "binary"),
+    [("penstroke.exe", "exe", "binary"),
+     ("penstroke-view.exe", "view_exe", "binary"),
      ("README.txt", os.path.join(HERE, "README.txt"), "text"),
      ("README-ja.txt", os.path.join(HERE, "README-ja.txt"), "utf8-bom"),
-     ("CHANGELOG.txt", "CHANGELOG.md", "text"),
+     ("CHANGELOG.txt", ["CHANGELOG.md", os.path.join(HERE, "CHANGELOG-ja.md")], "utf8-bom"),
      ("LICENSE.txt", "LICENSE", "text")]
-    + [(name, os.path.join(HERE, name), "text") for name in SCRIPTS]
-    + [("examples/JWC_TEMP.TXT", os.path.join("examples", "JWC_TEMP.TXT"), "text")]
+    + [(name, os.path.join(HERE, name), "cp932") for name in SCRIPTS + [PREVIEW]]
+    + [("penstroke-preview.png", os.path.join("docs", "preview.png"), "binary"),
+       ("examples/JWC_TEMP.TXT", os.path.join("examples", "JWC_TEMP.TXT"), "text")]
 )
 
 
@@ -48,13 +53,17 @@ def release_date(source, version):
     return tuple(int(n) for n in match.groups()) + (0, 0, 0)
 
 
-def contents(path, kind, version):
-    with open(path, "rb") as f:
-        data = f.read()
+def contents(paths, kind, version):
+    data = b""
+    for i, path in enumerate(paths if isinstance(paths, list) else [paths]):
+        with open(path, "rb") as f:
+            data += (b"\n" if i else b"") + f.read()
     if kind == "binary":
         return data
     text = data.replace(b"@VERSION@", version.encode())
     text = text.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+    if kind == "cp932":
+        return text.decode("utf-8").encode("cp932")
     return BOM + text if kind == "utf8-bom" else text
 
 
@@ -88,6 +97,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--version", required=True)
     parser.add_argument("--exe", required=True)
+    parser.add_argument("--view-exe", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -95,7 +105,12 @@ def main():
     date = release_date(args.source, args.version)
     files = []
     for name, path, kind in MANIFEST:
-        path = args.exe if path is None else os.path.join(args.source, path)
+        if path in ("exe", "view_exe"):
+            path = getattr(args, path)
+        elif isinstance(path, list):
+            path = [os.path.join(args.source, p) for p in path]
+        else:
+            path = os.path.join(args.source, path)
         files.append((name, contents(path, kind, args.version)))
     write_zip(args.out, TOP, date, files)
 

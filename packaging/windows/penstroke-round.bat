@@ -1,10 +1,31 @@
 @echo off
 rem penstroke: a stroke with round ends, as lines and arcs (radius 4.0 at point 1, 1.0 at point 2)
-"%~dp0penstroke.exe" -m2 -s40 -e10 -l1
-if not errorlevel 1 if errorlevel 0 exit /b 0
-rem Any other status, -1 too, keeps this window open until a key is pressed,
-rem so that the message of the failed run can be read.
+rem 丸い端の線を、線と円弧で描きます（1 点目の半径 4.0、2 点目の半径 1.0）。
+rem 自分用の線は、このファイルを別の名前でコピーし、penstroke.exe の行のオプションを書き換えて作ります。
+rem Copy this file under a new name and change the options on its penstroke.exe line for strokes of your own.
+setlocal
+rem What penstroke says on standard error ("2>") goes to a file of its own,
+rem so that the window stays open whenever there is something to read: a
+rem failure, or a warning after a good run (status 0). Change the options
+rem before the "2>".
+rem penstroke が何か表示したとき（失敗や警告）だけ、読めるようにウィンドウを開いたままにします。
+set "penstroke_said=%TEMP%\penstroke-%RANDOM%%RANDOM%.txt"
+"%~dp0penstroke.exe" -m2 -s40 -e10 -l1 2>"%penstroke_said%"
 set penstroke_status=%errorlevel%
-echo penstroke: exit status %penstroke_status%
-pause
+set penstroke_size=0
+for %%f in ("%penstroke_said%") do set penstroke_size=%%~zf
+if "%penstroke_status%"=="0" if "%penstroke_size%"=="0" goto done
+type "%penstroke_said%" 1>&2
+echo.
+if "%penstroke_status%"=="0" goto warned
+echo penstroke は失敗しました（終了コード %penstroke_status%）。上の理由を読んで、何かキーを押してください。
+echo penstroke failed (exit status %penstroke_status%). Read the reason above, then press any key.
+goto wait
+:warned
+echo penstroke は描き終わりましたが、上の警告があります。読んだら、何かキーを押してください。
+echo penstroke has drawn, with the warning above. Read it, then press any key.
+:wait
+pause >nul
+:done
+del "%penstroke_said%" 2>nul
 exit /b %penstroke_status%

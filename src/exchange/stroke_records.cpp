@@ -219,9 +219,9 @@ void write_outline(RecordSink& fpw, const StrokeStyle& style, const Outline& o) 
 namespace {
 
 // The "# " lines around the strokes, and the too-close message once when
-// any stroke did not fit.
+// any stroke did not fit; true then.
 template <typename Strokes, typename Draw>
-void write_section(RecordSink& fpw, const Strokes& strokes, Draw draw) {
+bool write_section(RecordSink& fpw, const Strokes& strokes, Draw draw) {
   put_bytes(fpw, "# \n");
   bool all_fit = true;
   for (const auto& s : strokes) {
@@ -229,13 +229,14 @@ void write_section(RecordSink& fpw, const Strokes& strokes, Draw draw) {
   }
   put_bytes(fpw, "# \n");
   if (!all_fit) put_bytes(fpw, kTooCloseRecord);
+  return !all_fit;
 }
 
 }  // namespace
 
-void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+bool write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1) {
-  write_section(fpw, strokes, [&](const StrokeEnds& s) {
+  return write_section(fpw, strokes, [&](const StrokeEnds& s) {
     return write_stroke(fpw, trace, style, s.p1, s.p2, r0, r1) != Drawn::too_close;
   });
 }

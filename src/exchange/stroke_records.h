@@ -67,10 +67,10 @@ Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style
 // `strokes` in turn, with radius r0 at its p1 and r1 at its p2, in the
 // style's shape, a second "# " line, and the too-close message, once, when
 // round tips did not fit between the points of any of them (that stroke
-// draws nothing). A shape below 1 draws nothing. For each stroke, level 1
+// draws nothing; true then). A shape below 1 draws nothing. For each stroke, level 1
 // adds construction records and the corners to `fpw`, level 2 prints the
 // points and the corners on the trace stream.
-void write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+bool write_stroke_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                           const std::vector<StrokeEnds>& strokes, double r0, double r1);
 
 }  // namespace penstroke

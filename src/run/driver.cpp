@@ -1,9 +1,9 @@
 #include "run/driver.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "exchange/line_count.h"
 #include "exchange/record_sink.h"
 #include "exchange/restore.h"
 #include "exchange/scan.h"
@@ -11,6 +11,7 @@
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "run/failures.h"
+#include "run/help.h"
 #include "run/lifecycle.h"
 #include "run/platform.h"
 #include "run/settings.h"
@@ -19,26 +20,8 @@ namespace penstroke {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: penstroke [options]\n"
-    "Draws one pen stroke between reference points 1 and 2 of the exchange\n"
-    "file JWC_TEMP.TXT in the current directory, as the CAD program's\n"
-    "invocation script starts it. Options start with - or /:\n"
-    "  -m1 square ends (default)  -m2 round ends  -m3 pointed ends\n"
-    "  -sN radius at point 1, -eN radius at point 2, in tenths (default 40, 10)\n"
-    "  -l1 lines (default)  -l2 solids  -l3 both\n"
-    "  -rN -gN -bN solid colour (0-255 each)\n"
-    "  -a  one stroke along each line element of the file instead, from its\n"
-    "      first point to its second, in the order of the file\n"
-    "  -c  connected line elements as one stroke, tapering along the whole\n"
-    "      path from point to point, with or without -a\n"
-    "  -t1 trace records kept in JWC_TEMP.$$$  -t2, -t3 trace on standard output\n";
-
-constexpr const char* kLicence =
-    "MIT License: free to use, copy, change and pass on, without warranty.";
-
 // What the work file holds once the exchange file has been read.
-enum class Written { result, overflow, read_error };
+enum class Written { result, result_left_out, overflow, read_error };
 
 // Scans the exchange file into the work file and, when the scan came
 // through, finishes the result there. Closes neither file.
@@ -62,14 +45,15 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   const StrokeStyle style{rs.Mode, rs.isLineOut, st.COLORi, rs.iRed, rs.iGreen, rs.iBlue};
   // With -a and -c the line and curve elements are the strokes; the
   // reference points serve only a file without any.
+  bool left_out;
   if (gather && (selection.line_records > 0 || !selection.curves.empty())) {
-    write_selection_section(fpw, trace, style, selection, r0, r1);
+    left_out = write_selection_section(fpw, trace, style, selection, r0, r1);
   } else {
     const std::vector<StrokeEnds> between_points{{{st.PX[1], st.PY[1]}, {st.PX[2], st.PY[2]}}};
-    write_stroke_section(fpw, trace, style, between_points, r0, r1);
+    left_out = write_stroke_section(fpw, trace, style, between_points, r0, r1);
   }
   IniZokusei(fpw, st);
-  return Written::result;
+  return left_out ? Written::result_left_out : Written::result;
 }
 
 // The run ends with `failure`, and its work file goes; a work file that
@@ -129,16 +113,25 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
   }
   RecordSink fpw = make_record_sink(wf.fpw);
   const Written written = write_result(fp, fpw, rs, trace);
+  // The user is told how far over the limit the file is.
+  const unsigned long long lines = written == Written::overflow ? count_all_lines(fp) : 0;
   std::fclose(fp);
-  if (written == Written::overflow) return refuse_overflow(p, wf);
+  if (written == Written::overflow) {
+    RunEnd end = refuse_overflow(p, wf);
+    end.lines = lines;
+    return end;
+  }
   if (written == Written::read_error) return removed(p, wf, Failure::read_exchange);
   // What a failed write left is shown where a trace result would be.
   if (!written_and_closed(fpw, wf)) {
     return put_in_place(p, wf, kWorkFile, Failure::write_work, Failure::write_work);
   }
   // Any trace level keeps the host's input and shows the result beside it.
-  if (trace.level != 0) return put_in_place(p, wf, kWorkFile, Failure::none, Failure::keep);
-  return put_in_place(p, wf, kExchangeFile, Failure::none, Failure::replace);
+  RunEnd end = trace.level != 0
+                   ? put_in_place(p, wf, kWorkFile, Failure::none, Failure::keep)
+                   : put_in_place(p, wf, kExchangeFile, Failure::none, Failure::replace);
+  end.too_close = written == Written::result_left_out;
+  return end;
 }
 
 // Double-clicked in Explorer, the program gets a window of its own that
@@ -146,8 +139,8 @@ RunEnd run_on_files(const Platform& p, const RunSettings& rs, const Trace& trace
 // would not learn that the CAD program is what starts it.
 void hold_the_window() {
   put_in_console_code_page(
-      "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n"
-      "penstroke は CAD がバッチファイルから起動します。Enter キーで閉じます。\n",
+      "penstroke は CAD がバッチファイルから起動します。Enter キーで閉じます。\n"
+      "penstroke is started by the CAD program from a .bat file. Press Enter to close.\n",
       stderr);
   int c;
   do {
@@ -155,34 +148,10 @@ void hold_the_window() {
   } while (c != EOF && c != '\n');
 }
 
-// "--help", and the switches Windows users type for it: "/?", "-?", "/h"
-// and "-h", the letter in either case. Nothing longer: "-h5" stays an
-// unknown option, as it always was.
-bool asks_for_help(const char* arg) {
-  if (std::strcmp(arg, "--help") == 0) return true;
-  const bool marked = arg[0] == '-' || arg[0] == '/';
-  return marked && (arg[1] == '?' || arg[1] == 'h' || arg[1] == 'H') && arg[2] == '\0';
-}
-
-// People try these first; they must never touch the exchange file.
-bool answered_help_or_version(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (asks_for_help(argv[i])) {
-      std::fputs(kUsage, stdout);
-      return true;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("penstroke %s\n%s\n", PENSTROKE_VERSION, kLicence);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 int penstroke_main(int argc, const char* const* argv) {
-  if (answered_help_or_version(argc, argv)) return 0;
+  if (answered_question(argc, argv, stdout)) return 0;
   RunSettings rs;
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-' || argv[i][0] == '/') opt(rs, argv[i]);
@@ -190,7 +159,8 @@ int penstroke_main(int argc, const char* const* argv) {
   const Trace trace{rs.isTest, stdout};
   if (trace.level == 2) std::printf("#### debug #### isTest= %d \n", rs.isTest);
   const RunEnd end = run_on_files(native_platform(), rs, trace);
-  const int status = report(end, stderr);
+  const int status =
+      report(end, stderr, console_reads_japanese() ? Language::japanese : Language::english);
   if (end.failure == Failure::no_exchange && has_console_of_its_own()) hold_the_window();
   return status;
 }

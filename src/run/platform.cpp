@@ -156,11 +156,21 @@ bool has_console_of_its_own() {
   return GetConsoleProcessList(attached, 2) == 1;
 }
 
-void put_in_console_code_page(const char* text, std::FILE* out) {
-  UINT code_page = GetConsoleOutputCP();
+namespace {
+
+UINT console_code_page() {
+  const UINT code_page = GetConsoleOutputCP();
   // Wine knows no code page for a console it runs without a window; Windows
   // gives a new console the OEM one.
-  if (code_page == 0) code_page = GetOEMCP();
+  return code_page == 0 ? GetOEMCP() : code_page;
+}
+
+}  // namespace
+
+bool console_reads_japanese() { return console_code_page() == 932; }
+
+void put_in_console_code_page(const char* text, std::FILE* out) {
+  const UINT code_page = console_code_page();
   const int wide_length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), wide_length);
@@ -172,6 +182,8 @@ void put_in_console_code_page(const char* text, std::FILE* out) {
 }
 #else
 bool has_console_of_its_own() { return false; }
+
+bool console_reads_japanese() { return false; }
 
 void put_in_console_code_page(const char* text, std::FILE* out) { std::fputs(text, out); }
 #endif

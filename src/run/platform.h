@@ -56,6 +56,11 @@ const Platform& native_platform();
 // share, when started without any console, and always on Linux.
 bool has_console_of_its_own();
 
+// True when the run's console shows Japanese (code page 932), where the
+// reasons of a failure are told in Japanese; always false on Linux, whose
+// builds tell them in English.
+bool console_reads_japanese();
+
 // Writes UTF-8 `text` to `out` in the code page of the run's console, where
 // one is known (Japanese Windows: 932, Shift_JIS); elsewhere as it is.
 void put_in_console_code_page(const char* text, std::FILE* out);

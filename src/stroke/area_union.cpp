@@ -784,14 +784,14 @@ void clip_candidate(UnionInProgress& u, const Edge& candidate) {
   if (!u.pieces->empty()) clip(candidate, u);
 }
 
-Boundary finish_union(UnionInProgress&& u) {
+Boundary finish_union(UnionInProgress&& u, double straight) {
   Boundary out;
   const double scale = u.scale;
   const std::vector<Stretch> kept = std::move(u.kept);
   out.arcs = std::move(u.arcs);
   // Only the kept edges are needed from here.
   u = UnionInProgress{u.pieces, {}, {}, {}, scale, {}, 0, {}, {}, {}, -1, nullptr};
-  const double eps = kCoincident * scale, join = kJoin * scale;
+  const double eps = std::min(kCoincident * scale, straight), join = kJoin * scale;
   const std::vector<int> next = successors(kept, out.arcs, join, kJoinFar * scale);
   // Paths that did not close first, from their first edges, then the rings.
   std::vector<char> follows(kept.size(), 0), used(kept.size(), 0);
@@ -871,10 +871,10 @@ Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, i
 }
 
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
-                        double scale, UnionStats* stats) {
+                        double scale, double straight, UnionStats* stats) {
   UnionInProgress u = start_union(pieces, scale, stats);
   for (const Edge& e : candidates) clip_candidate(u, e);
-  return finish_union(std::move(u));
+  return finish_union(std::move(u), straight);
 }
 
 }  // namespace penstroke

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
@@ -107,9 +108,12 @@ struct UnionStats {
 // what lies inside another piece is cut away, and of stretches that coincide
 // with another piece's boundary, with the area on the same side, the one of
 // the lower owner is kept. `scale` is the size of the drawing's numbers, for
-// the tolerances. A ring that did not close (it cannot, but for numbers at
-// the ends of the double range) is returned as far as it goes.
+// the tolerances. Lines that go on from each other become one while every
+// joint lies within `straight` of it, and of the scale's tolerance: how far
+// the outline may stray for fewer records. A ring that did not close (it
+// cannot, but for numbers at the ends of the double range) is returned as
+// far as it goes.
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
-                        double scale, UnionStats* stats = nullptr);
+                        double scale, double straight = INFINITY, UnionStats* stats = nullptr);
 
 }  // namespace penstroke

@@ -103,6 +103,49 @@ TEST(ChainGraph, EquallyStraightPairsGoByFileOrder) {
                 {{{{-10, 0}, {0, 0}, {10, -3}}, false, 0, 2}, {{{0, 0}, {10, 3}}, false, 2, 1}});
 }
 
+// The rules of a node at their edges: the tolerance holds exactly, a node
+// keeps its first point, equal turns go by file order, each end goes on
+// into one other end at most, and a line that goes on into none keeps the
+// points it was given.
+TEST(ChainGraph, TheRulesOfANodeAtTheirEdges) {
+  const struct {
+    const char* name;
+    std::vector<StrokeEnds> lines;
+    std::vector<Expected> chains;
+  } cases[] = {
+      {"an end exactly the tolerance away meets",
+       {{{0, 0}, {-10, 0}}, {{0.000001, 0}, {10, 5}}},
+       {{{{10, 5}, {0, 0}, {-10, 0}}, false, 0, 2}}},
+      // 0.00000075 is within the tolerance of both nodes, each 0.00000075
+      // away: it meets the earlier one.
+      {"an end near two nodes meets the earliest",
+       {{{-10, 0}, {0, 0}}, {{0.0000015, 0}, {10, 0}}, {{0.00000075, 0}, {5, 5}}},
+       {{{{-10, 0}, {0, 0}, {5, 5}}, false, 0, 2}, {{{0.0000015, 0}, {10, 0}}, false, 1, 1}}},
+      // North-east and south-east each turn 45 degrees off west.
+      {"of two equal turns the earlier line's goes on",
+       {{{0, 0}, {10, 10}}, {{0, 0}, {10, -10}}, {{0, 0}, {-10, 0}}},
+       {{{{-10, 0}, {0, 0}, {10, 10}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 1, 1}}},
+      // West and east go straight on; south-west would turn 45 degrees into
+      // east, the later end of a pair already made.
+      {"an end paired already is not paired again, as the second of a pair",
+       {{{0, 0}, {-10, -10}}, {{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}},
+       {{{{0, 0}, {-10, -10}}, false, 0, 1}, {{{10, 0}, {0, 0}, {-10, 0}}, false, 1, 2}}},
+      {"an end paired already is not paired again, as the first of a pair",
+       {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}, {{0, 0}, {10, -10}}},
+       {{{{10, 0}, {0, 0}, {-10, 0}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 2, 1}}},
+      // The second line meets the node at (0, 0) at a right angle to both
+      // others, and goes on into neither.
+      {"a line of its own keeps its points, not its node's",
+       {{{0, 0}, {10, 0}}, {{0.0000005, 0.0000005}, {0, 10}}, {{0, 0}, {-10, 10}}},
+       {{{{-10, 10}, {0, 0}, {10, 0}}, false, 0, 2},
+        {{{0.0000005, 0.0000005}, {0, 10}}, false, 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_chains(c.lines, c.chains);
+  }
+}
+
 // A line that cannot be drawn, with a number that is not finite or past
 // the drawn limit, is kept apart: its neighbours join as if it were not there.
 TEST(ChainGraph, ALineThatCannotBeDrawnMeetsNothing) {
@@ -116,8 +159,51 @@ TEST(ChainGraph, ALineThatCannotBeDrawnMeetsNothing) {
     EXPECT_EQ(got[1].first_line, 1u);
     EXPECT_EQ(got[1].points[1].y, far.y);
   }
-  // At the limit a line still joins.
+  // Alone at a node with one other line, where two ends always go on into
+  // each other, it still meets nothing; at the limit a line still joins.
+  EXPECT_EQ(form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {1e15 * 1.0001, 0}}}).size(), 2u);
   EXPECT_EQ(form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {1e15, -1e15}}}).size(), 1u);
+}
+
+// Lines go on only into lines of their own key; at a node each key's ends
+// meet as if the others were not there.
+TEST(ChainGraph, KeysKeepChainsApart) {
+  // End to end in two keys: two strokes.
+  expect_chains({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
+                {{{{0, 0}, {10, 0}}, false, 0, 1}, {{{10, 0}, {20, 0}}, false, 1, 1}}, {0, 1});
+  // Without keys the straight pair goes on and the line turning back stops;
+  // with the straight one in another key, the two of one key are alone at
+  // their node and go on into each other however sharply they turn.
+  const std::vector<StrokeEnds> node = {{{0, 0}, {10, 0}}, {{10, 0}, {1, 1}}, {{10, 0}, {20, 0}}};
+  expect_chains(node,
+                {{{{0, 0}, {10, 0}, {20, 0}}, false, 0, 2}, {{{10, 0}, {1, 1}}, false, 1, 1}});
+  expect_chains(node, {{{{0, 0}, {10, 0}, {1, 1}}, false, 0, 2}, {{{10, 0}, {20, 0}}, false, 2, 1}},
+                {4, 4, 9});
+  // A closed square of one key with a line of another through a corner.
+  expect_chains({{{0, 0}, {10, 0}},
+                 {{10, 0}, {10, 10}},
+                 {{10, 10}, {0, 10}},
+                 {{0, 10}, {0, 0}},
+                 {{-10, -10}, {0, 0}},
+                 {{0, 0}, {10, -10}}},
+                {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0, 4},
+                 {{{-10, -10}, {0, 0}, {10, -10}}, false, 4, 2}},
+                {1, 1, 1, 1, 2, 2});
+}
+
+// A repeat is one within its key: the same line in another key is drawn
+// there too. Each line's chain, or why it is in none.
+TEST(ChainGraph, WhatBecameOfEachLine) {
+  const std::vector<StrokeEnds> lines = {{{0, 0}, {10, 0}},   {{10, 0}, {0, 0}},
+                                         {{10, 0}, {0, 0}},   {{5, 5}, {5, 5 + 1e-7}},
+                                         {{10, 0}, {10, 10}}, {{30, 0}, {40, 0}}};
+  std::vector<int> chain_of;
+  const std::vector<Chain> chains = form_chains(lines, {0, 0, 1, 0, 0, 1}, &chain_of);
+  ASSERT_EQ(chains.size(), 3u);
+  EXPECT_EQ(lines_of(chains[0]), 2u);  // lines 0 and 4
+  EXPECT_EQ(chains[1].first_line, 2u);
+  EXPECT_EQ(chains[2].first_line, 5u);
+  EXPECT_EQ(chain_of, (std::vector<int>{0, kRepeat, 1, kZeroLength, 0, 2}));
 }
 
 // The pairing as it was first written, weighing every pair of ends and
@@ -219,101 +305,6 @@ TEST(ChainGraph, AStarPairsOppositeLinesWithoutWeighingEveryPair) {
     EXPECT_EQ(chains[i].points[2], lines[i].p2);
   }
   EXPECT_LE(stats.ways_weighed, 4u * kLines);
-}
-
-// The rules of a node at their edges: the tolerance holds exactly, a node
-// keeps its first point, equal turns go by file order, each end goes on
-// into one other end at most, and a line that goes on into none keeps the
-// points it was given.
-TEST(ChainGraph, TheRulesOfANodeAtTheirEdges) {
-  const struct {
-    const char* name;
-    std::vector<StrokeEnds> lines;
-    std::vector<Expected> chains;
-  } cases[] = {
-      {"an end exactly the tolerance away meets",
-       {{{0, 0}, {-10, 0}}, {{0.000001, 0}, {10, 5}}},
-       {{{{10, 5}, {0, 0}, {-10, 0}}, false, 0, 2}}},
-      // 0.00000075 is within the tolerance of both nodes, each 0.00000075
-      // away: it meets the earlier one.
-      {"an end near two nodes meets the earliest",
-       {{{-10, 0}, {0, 0}}, {{0.0000015, 0}, {10, 0}}, {{0.00000075, 0}, {5, 5}}},
-       {{{{-10, 0}, {0, 0}, {5, 5}}, false, 0, 2}, {{{0.0000015, 0}, {10, 0}}, false, 1, 1}}},
-      // North-east and south-east each turn 45 degrees off west.
-      {"of two equal turns the earlier line's goes on",
-       {{{0, 0}, {10, 10}}, {{0, 0}, {10, -10}}, {{0, 0}, {-10, 0}}},
-       {{{{-10, 0}, {0, 0}, {10, 10}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 1, 1}}},
-      // West and east go straight on; south-west would turn 45 degrees into
-      // east, the later end of a pair already made.
-      {"an end paired already is not paired again, as the second of a pair",
-       {{{0, 0}, {-10, -10}}, {{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}},
-       {{{{0, 0}, {-10, -10}}, false, 0, 1}, {{{10, 0}, {0, 0}, {-10, 0}}, false, 1, 2}}},
-      {"an end paired already is not paired again, as the first of a pair",
-       {{{0, 0}, {-10, 0}}, {{0, 0}, {10, 0}}, {{0, 0}, {10, -10}}},
-       {{{{10, 0}, {0, 0}, {-10, 0}}, false, 0, 2}, {{{0, 0}, {10, -10}}, false, 2, 1}}},
-      // The second line meets the node at (0, 0) at a right angle to both
-      // others, and goes on into neither.
-      {"a line of its own keeps its points, not its node's",
-       {{{0, 0}, {10, 0}}, {{0.0000005, 0.0000005}, {0, 10}}, {{0, 0}, {-10, 10}}},
-       {{{{-10, 10}, {0, 0}, {10, 0}}, false, 0, 2},
-        {{{0.0000005, 0.0000005}, {0, 10}}, false, 1, 1}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    expect_chains(c.lines, c.chains);
-  }
-}
-
-TEST(ChainGraph, ALineThatIsNotFiniteMeetsNothing) {
-  const double inf = INFINITY;
-  const std::vector<Chain> got =
-      form_chains({{{0, 0}, {10, 0}}, {{10, 0}, {inf, 0}}, {{10, 0}, {20, 0}}});
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(lines_of(got[0]), 2u);
-  EXPECT_EQ(lines_of(got[1]), 1u);
-  EXPECT_EQ(got[1].first_line, 1u);
-  EXPECT_EQ(got[1].points[1].x, inf);
-}
-
-// Lines go on only into lines of their own key; at a node each key's ends
-// meet as if the others were not there.
-TEST(ChainGraph, KeysKeepChainsApart) {
-  // End to end in two keys: two strokes.
-  expect_chains({{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
-                {{{{0, 0}, {10, 0}}, false, 0, 1}, {{{10, 0}, {20, 0}}, false, 1, 1}}, {0, 1});
-  // Without keys the straight pair goes on and the line turning back stops;
-  // with the straight one in another key, the two of one key are alone at
-  // their node and go on into each other however sharply they turn.
-  const std::vector<StrokeEnds> node = {{{0, 0}, {10, 0}}, {{10, 0}, {1, 1}}, {{10, 0}, {20, 0}}};
-  expect_chains(node,
-                {{{{0, 0}, {10, 0}, {20, 0}}, false, 0, 2}, {{{10, 0}, {1, 1}}, false, 1, 1}});
-  expect_chains(node, {{{{0, 0}, {10, 0}, {1, 1}}, false, 0, 2}, {{{10, 0}, {20, 0}}, false, 2, 1}},
-                {4, 4, 9});
-  // A closed square of one key with a line of another through a corner.
-  expect_chains({{{0, 0}, {10, 0}},
-                 {{10, 0}, {10, 10}},
-                 {{10, 10}, {0, 10}},
-                 {{0, 10}, {0, 0}},
-                 {{-10, -10}, {0, 0}},
-                 {{0, 0}, {10, -10}}},
-                {{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0, 4},
-                 {{{-10, -10}, {0, 0}, {10, -10}}, false, 4, 2}},
-                {1, 1, 1, 1, 2, 2});
-}
-
-// A repeat is one within its key: the same line in another key is drawn
-// there too. Each line's chain, or why it is in none.
-TEST(ChainGraph, WhatBecameOfEachLine) {
-  const std::vector<StrokeEnds> lines = {{{0, 0}, {10, 0}},   {{10, 0}, {0, 0}},
-                                         {{10, 0}, {0, 0}},   {{5, 5}, {5, 5 + 1e-7}},
-                                         {{10, 0}, {10, 10}}, {{30, 0}, {40, 0}}};
-  std::vector<int> chain_of;
-  const std::vector<Chain> chains = form_chains(lines, {0, 0, 1, 0, 0, 1}, &chain_of);
-  ASSERT_EQ(chains.size(), 3u);
-  EXPECT_EQ(lines_of(chains[0]), 2u);  // lines 0 and 4
-  EXPECT_EQ(chains[1].first_line, 2u);
-  EXPECT_EQ(chains[2].first_line, 5u);
-  EXPECT_EQ(chain_of, (std::vector<int>{0, kRepeat, 1, kZeroLength, 0, 2}));
 }
 
 // Ends at the drawn limit, where the node grid's cell numbers are far past

@@ -26,6 +26,11 @@ constexpr double kRoundoff = 1.1102230246251565e-16;
 // round again into a third's line).
 constexpr double kStraightRoundings = 8;
 
+// How far from the true boundary a line of the outline that stands for
+// several nearly straight stretches may pass, as a fraction of the larger
+// radius: a tenth of what the outline promises.
+constexpr double kMergeFraction = 1e-5;
+
 // A stretch of a vertex circle, counter-clockwise from a to b.
 struct ArcPart {
   double start, sweep;
@@ -547,7 +552,11 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     out.solids.clear();
     return out;
   }
-  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, stats);
+  // The outline merges nearly straight stretches while it keeps a tenth of
+  // its promise (within a ten-thousandth of the larger radius), and never
+  // closer than the rounding of the chain's numbers.
+  const double merge = std::max(kMergeFraction * std::max(r0, r1), straight);
+  if (outline) out.outline = union_boundary(b.pieces, b.candidates, scale, merge, stats);
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());
   drop_empty_stretches(out.outline);
