@@ -296,7 +296,7 @@ Exchange sketch() {
   add_line(ex, {"0", "0", "6", "0"});
   add_broken_line(ex, " 1 2 x 4");
   add_broken_line(ex, " 1 2 3");
-  add(ex, "ci 5 5 2");
+  add(ex, "ci 5 5 0");  // a curve that cannot be drawn: kept where it stands
   add_line(ex, {"-1e1", "5", "20", "nan"});
   add(ex, "\t3 3 9 9");
   add(ex, "ly1a");
@@ -391,7 +391,9 @@ Exchange random_exchange(std::mt19937& random) {
       add(ex, "hp" + std::to_string(1 + small(random) % 2) + " " + random_number(random) + " " +
                   random_number(random));
     } else {
-      add(ex, kind(random) < 5 ? "ly" + std::to_string(small(random)) : "ci 1 2 3");
+      // A curve of radius 0 stays where it stands, as a record of another
+      // kind does (the curves -a draws: curve_test, curve_geometry_test).
+      add(ex, kind(random) < 5 ? "ly" + std::to_string(small(random)) : "ci 1 2 0");
     }
   }
   return ex;

@@ -29,6 +29,7 @@ enum Role {
   stroked,    // a line that is drawn
   too_short,  // a line too short for round tips (of radius 4): drawn with square ends only
   repeat,     // a second copy of a line in the same state: stroked once, not kept
+  curve,      // an arc or circle that is drawn: a stroke of its own
 };
 
 struct Rec {
@@ -47,8 +48,8 @@ const Rec kSelection[] = {
     {"pn1", copied},
     {" 0 0 0 60", stroked},
     {" 0 60 40 60", stroked},
-    {"ci 20 30 8", kept},
-    {"ci 20 30 12 0 90 1 0", kept},
+    {"ci 20 30 8", curve},
+    {"ci 20 30 12 0 90 1 0", curve},
     {"ly5", copied},
     {"lt2", copied},
     {"lc6", copied},
@@ -86,8 +87,8 @@ const Rec kSelection[] = {
 
 // Strokes drawn: every line but the repeat for -a; for -c, layer 1's path,
 // layer 5's, layer 2's, the copy on layer 2 and the last line; square ends
-// also stroke the short line.
-int strokes_expected(bool chains, bool square) { return (chains ? 5 : 8) + (square ? 1 : 0); }
+// also stroke the short line; and the circle and the arc, each on its own.
+int strokes_expected(bool chains, bool square) { return (chains ? 5 : 8) + (square ? 1 : 0) + 2; }
 
 std::string selection_text() {
   std::string text;
@@ -150,8 +151,17 @@ void check_run(const std::vector<std::string>& args, bool chains, int shape, int
   std::vector<Line> traced;      // level 1 also shows the tip points of a stroke too short
   std::string head;              // the copied records and those kept where they stand
   std::vector<HostRecord> late;  // those written after the strokes
+  struct Round {
+    double x, y, r;
+    HostState state;
+  };
+  std::vector<Round> curves;  // the circles the drawn curves lie on
   for (std::size_t i = 0; i < in.size(); ++i) {
     const Role role = kSelection[i].role;
+    if (role == curve) {
+      const std::vector<double> n = numbers_of(in[i].text);
+      curves.push_back({n[0], n[1], n[2], in[i].state});
+    }
     if (role == stroked || (role == too_short && square)) {
       const std::vector<double> n = numbers_of(in[i].text);
       drawn.push_back({n[0], n[1], n[2], n[3], in[i].state});
@@ -223,6 +233,17 @@ void check_run(const std::vector<std::string>& args, bool chains, int shape, int
           HostState s = lines == &traced ? wanted : l.state;
           if (any_colour) s.value[kHostColour] = wanted.value[kHostColour];
           if (s == wanted && distance_to(l, x, y) <= kReach) near = true;
+        }
+      }
+      // Near a curve: a point by its circle, an arc's centre within it
+      // (a fitted side's centre lies off the curve's own).
+      for (const Round& c : curves) {
+        HostState s = c.state;
+        if (any_colour) s.value[kHostColour] = wanted.value[kHostColour];
+        const double d = std::hypot(x - c.x, y - c.y);
+        const bool centre = kind == "ci" || kind == "sc";
+        if (s == wanted && (std::fabs(d - c.r) <= kReach || (centre && d <= c.r + kReach))) {
+          near = true;
         }
       }
       EXPECT_TRUE(near) << "(" << x << ", " << y << ") is near no line drawn in its state";

@@ -5,6 +5,7 @@
 #include "exchange/number_format.h"
 #include "exchange/writers.h"
 #include "stroke/chain_shape.h"
+#include "stroke/curve_stroke.h"
 
 namespace penstroke {
 
@@ -89,20 +90,24 @@ bool drawable(const ChainStroke& stroke) {
 
 }  // namespace
 
-Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
-                  double r0, double r1, StrokePlace* place) {
-  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style), style.profile);
-  if (trace.level == 2) {
-    char text[kMaxRecord];
-    char* p =
-        put_unsigned(put_text(text, "## chain lines="), static_cast<unsigned>(lines_of(chain)));
-    p = put_fixed<2>(put_text(p, "  L= "), stroke.length);
-    p = put_fixed<1>(put_text(p, "  r0="), r0);
-    p = put_fixed<1>(put_text(p, " r1="), r1);
-    if (style.profile != Profile::straight) p = put_text(put_text(p, "  profile="), profile_name(style.profile));
-    p = put_text(p, chain.closed ? "  closed \n" : " \n");
-    put_trace(trace, text, p);
-  }
+namespace {
+
+void trace_chain(const Trace& trace, unsigned lines, unsigned arcs, const ChainStroke& stroke,
+                 double r0, double r1, bool closed, Profile profile) {
+  char text[kMaxRecord];
+  char* p = put_unsigned(put_text(text, "## chain lines="), lines);
+  // Only a chain that holds arcs says so: line chains print as they did.
+  if (arcs > 0) p = put_unsigned(put_text(p, " arcs="), arcs);
+  p = put_fixed<2>(put_text(p, "  L= "), stroke.length);
+  p = put_fixed<1>(put_text(p, "  r0="), r0);
+  p = put_fixed<1>(put_text(p, " r1="), r1);
+  if (profile != Profile::straight) p = put_text(put_text(p, "  profile="), profile_name(profile));
+  p = put_text(p, closed ? "  closed \n" : " \n");
+  put_trace(trace, text, p);
+}
+
+Drawn write_stroke_records(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
+                           const ChainStroke& stroke, StrokePlace* place) {
   if (stroke.too_close) return Drawn::too_close;
   if (!stroke.drawn || !drawable(stroke)) return Drawn::nothing;
   if (place) enter_place(fpw, *place);
@@ -113,6 +118,27 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
   if (writes_lines(style)) write_rings(fpw, style, stroke.outline);
   if (place) leave_place(*place, style);
   return Drawn::stroke;
+}
+
+}  // namespace
+
+Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                  double r0, double r1, StrokePlace* place) {
+  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style), style.profile);
+  if (trace.level == 2) {
+    trace_chain(trace, static_cast<unsigned>(lines_of(chain)), 0, stroke, r0, r1, chain.closed,
+                style.profile);
+  }
+  return write_stroke_records(fpw, trace, style, stroke, place);
+}
+
+Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
+                  double r0, double r1, StrokePlace* place) {
+  const ChainStroke stroke =
+      curve_stroke(curve, style.Mode, r0, r1, writes_lines(style), writes_solids(style));
+  // Profiles shape lines alone: a curve keeps the straight taper.
+  if (trace.level == 2) trace_chain(trace, 0, 1, stroke, r0, r1, curve.closed, Profile::straight);
+  return write_stroke_records(fpw, trace, style, stroke, place);
 }
 
 }  // namespace penstroke

@@ -3,6 +3,7 @@
 #include "exchange/record_sink.h"
 #include "exchange/stroke_records.h"
 #include "stroke/chain_graph.h"
+#include "stroke/curve.h"
 
 namespace penstroke {
 
@@ -15,6 +16,12 @@ namespace penstroke {
 // stream. With a place, the attribute records it needs come first when the
 // stroke draws.
 Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
+                  double r0, double r1, StrokePlace* place = nullptr);
+
+// The records of one stroke along a curve element (curve_stroke), as for
+// a chain: level 1 adds its construction circles, level 2 prints a line for
+// it as for a chain of one arc.
+Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
                   double r0, double r1, StrokePlace* place = nullptr);
 
 }  // namespace penstroke

@@ -1,10 +1,12 @@
 #include "exchange/scan.h"
 
+#include "exchange/curve_element.h"
 #include "exchange/fields.h"
 #include "exchange/line_reader.h"
 #include "exchange/size_limit.h"
 #include "exchange/stroke_records.h"
 #include "exchange/writers.h"
+#include "stroke/curve_stroke.h"
 #include "stroke/round.h"
 
 namespace penstroke {
@@ -161,6 +163,24 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
   put_record(fpw, line);
 }
 
+// A curve element is drawn when it can be (read_curve_element) and its
+// stroke draws (curve_draws: all of it is known before the strokes, a
+// curve being a stroke of its own); else it stays where it stands, as the
+// host wrote it, too close for its tips as a line is.
+void gather_curve_element(std::string_view line, Selection& sel, RecordSink& fpw) {
+  Curve curve{};
+  const DrawRules& rules = sel.rules;
+  if (rules.Mode >= 1 && rules.Mode <= 3 && read_curve_element(line, curve)) {
+    const CurveDraws d = curve_draws(curve, rules.Mode, rules.r0, rules.r1);
+    if (d == CurveDraws::yes) {
+      add_curve(sel, curve, line);
+      return;
+    }
+    if (d == CurveDraws::too_close) sel.too_close = true;
+  }
+  put_record(fpw, line);
+}
+
 void trace_line(std::FILE* out, std::string_view line, unsigned jd_x, unsigned jd_xmax) {
   std::fprintf(out, "## jd_limit=%u  jd_x=%u/%u\n", kMaxLines, jd_x, jd_xmax);
   std::fputs("## buf=", out);
@@ -196,7 +216,11 @@ void scan_record(std::string_view line, const Trace& trace, ScanState& st, Recor
       break;
     case 'c':
       if (second == 'n') capture_text(line, st);
-      if (second == 'n' || second == 'c' || kept) put_record(fpw, line);
+      if (second == 'i' && gathered) {
+        gather_curve_element(line, *gathered, fpw);
+      } else if (second == 'n' || second == 'c' || kept) {
+        put_record(fpw, line);
+      }
       break;
     case 'h':
       if (second == 'p') capture_point(line, trace, st);

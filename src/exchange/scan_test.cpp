@@ -206,8 +206,14 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       {" 1e15 0 -1e15 0\n", false, false},  // the drawn limit itself
       {" 1.0000000000000002e15 0 0 0\n", true, true},
       {" 1 2 x 4\n", true, true},
+      // A curve its stroke clears is drawn; one narrower than the stroke,
+      // or too short for its tips, or that cannot be drawn, stays.
+      {"ci 5 5 20\n", false, false},
+      {"ci 5 5 20 0 90 0.5 30\n", false, false},
       {"ci 5 5 2\n", true, true},
-      {"ci 5 5 2 0 90 1 0\n", true, true},
+      {"ci 5 5 5 0 90 1 0\n", true, true},  // 7.85 long: too short for its tips
+      {"ci 5 5 20 0 90 0 0\n", true, true},
+      {"ci 5 5 20 0 90 1\n", true, true},
       {"pt 1 2\n", true, true},
       {"ch 0 0 1 0 \"text\n", true, true},
       {"sl 0 0 1 0 1 1\n", true, true},
@@ -227,12 +233,13 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       const Scanned s = scan(c.record, 0, &sel);
       const bool kept = chains ? c.kept_c : c.kept_a;
       EXPECT_EQ(s.copied, kept ? c.record : "");
-      const bool line = c.record[0] == ' ';
-      EXPECT_EQ(size_of(sel), line && !kept ? 1u : 0u);
+      const bool line = c.record[0] == ' ', curve = c.record.compare(0, 3, "ci ") == 0;
+      EXPECT_EQ(size_of(sel), (line || curve) && !kept ? 1u : 0u);
       EXPECT_EQ(sel.line_records, line ? 1u : 0u);
-      // Only -a knows a line's tips do not fit before the strokes.
+      // Only -a knows a line's tips do not fit before the strokes; a
+      // curve, a stroke of its own, is known under both.
       const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n";
-      EXPECT_EQ(sel.too_close, too_short && !chains);
+      EXPECT_EQ(sel.too_close, (too_short && !chains) || c.record == "ci 5 5 5 0 90 1 0\n");
     }
   }
   // Square ends have no tips to fit: the lines too short for round ones are drawn.

@@ -27,7 +27,9 @@ void reserve_columns(Selection& s) {
 
 }  // namespace
 
-void add_line(Selection& s, const StrokeEnds& ends, std::string_view record) {
+namespace {
+
+void add_element(Selection& s, ElementKind kind, const StrokeEnds& ends, std::string_view record) {
   if (s.kind.capacity() == 0) reserve_columns(s);
   // Attribute records come in runs between many elements: the state is
   // looked up once for each run.
@@ -35,11 +37,24 @@ void add_line(Selection& s, const StrokeEnds& ends, std::string_view record) {
     s.current_index = state_index(s.table, s.current);
     s.current_known = true;
   }
-  s.kind.push_back(ElementKind::line);
+  s.kind.push_back(kind);
   s.ends.push_back(ends);
   s.state.push_back(s.current_index);
   s.record.push_back(static_cast<std::uint32_t>(s.records.size()));
   s.records.append(record);
+}
+
+}  // namespace
+
+void add_line(Selection& s, const StrokeEnds& ends, std::string_view record) {
+  add_element(s, ElementKind::line, ends, record);
+}
+
+void add_curve(Selection& s, const Curve& curve, std::string_view record) {
+  const Point first = curve_point(curve, curve.start);
+  const Point last = curve.closed ? first : curve_point(curve, curve.start + curve.sweep);
+  add_element(s, ElementKind::curve, {first, last}, record);
+  s.curves.push_back(curve);
 }
 
 void finish_selection(Selection& s) {

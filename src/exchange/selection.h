@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "exchange/attributes.h"
+#include "stroke/curve.h"
 #include "stroke/outline.h"
 
 namespace penstroke {
 
 // The kinds of element that -a and -c may draw.
-enum class ElementKind : std::uint8_t { line };
+enum class ElementKind : std::uint8_t { line, curve };
 
 // What decides, as the file is read, that a line element is not drawn.
 struct DrawRules {
@@ -31,9 +32,13 @@ struct DrawRules {
 struct Selection {
   DrawRules rules;
   std::vector<ElementKind> kind;
-  std::vector<StrokeEnds> ends;       // a line's numbers: from its first point to its second
+  std::vector<StrokeEnds> ends;       // a line's numbers: from its first point to its second;
+                                      // a curve's first and last points
   std::vector<unsigned> state;        // its attribute state: an index into `states`
   std::vector<std::uint32_t> record;  // where its record begins in `records`
+  // The curve elements' curves, in file order: few files hold many, so they
+  // take no column of every element.
+  std::vector<Curve> curves;
   // The records of the elements, one after another, each with the line end
   // it was read with: one buffer, not a string each.
   std::string records;
@@ -67,6 +72,9 @@ void note_attribute(Selection& s, Attribute a, int value);
 
 // The line element read from `record`, standing in the current state.
 void add_line(Selection& s, const StrokeEnds& ends, std::string_view record);
+
+// The curve element read from `record`, standing in the current state.
+void add_curve(Selection& s, const Curve& curve, std::string_view record);
 
 // After the last record: the elements' states with their first values, each
 // distinct state under one index.

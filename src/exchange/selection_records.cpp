@@ -69,18 +69,31 @@ struct SeenLines {
   std::vector<std::uint32_t> slots;  // an element's index + 1; 0 is free
 };
 
+// -o: a curve whose last point is nearer point 1 than its first takes -s
+// there and -e at its first; its path is not reversed (a whole one's points
+// are one).
+bool turned(const Selection& sel, std::size_t i, const Point* start_near) {
+  return start_near && from_nearer_end(sel.ends[i], *start_near).p1 != sel.ends[i].p1;
+}
+
 // -a: each line is a stroke; false where it drew nothing, too close where
 // its tips did not fit.
 void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                       const Selection& sel, double r0, double r1, const Point* start_near,
                       AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
   SeenLines seen(sel);
+  std::size_t curve = 0;
   for (std::size_t i = 0; i < size_of(sel); ++i) {
-    if (!seen.add(i)) continue;
+    const bool is_curve = sel.kind[i] == ElementKind::curve;
+    if (!is_curve && !seen.add(i)) continue;
     const AttributeState& state = sel.states[sel.state[i]];
     StrokePlace place{host, state};
+    const bool turn = is_curve && turned(sel, i, start_near);
     const StrokeEnds e = start_near ? from_nearer_end(sel.ends[i], *start_near) : sel.ends[i];
-    const Drawn d = write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0, r1, &place);
+    const Drawn d = is_curve ? write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve++],
+                                           turn ? r1 : r0, turn ? r0 : r1, &place)
+                             : write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0,
+                                            r1, &place);
     if (d == Drawn::stroke) continue;
     undrawn[i] = 1;
     if (d == Drawn::too_close) too_close = true;
@@ -92,15 +105,46 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
 void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                        const Selection& sel, double r0, double r1, const Point* start_near,
                        AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
+  // The line elements among the curves: the chains are formed of them.
+  const bool curves = !sel.curves.empty();
+  std::vector<StrokeEnds> line_ends;
+  std::vector<unsigned> line_states;
+  std::vector<std::size_t> element_of;  // by line, where curves are mixed in
+  if (curves) {
+    for (std::size_t i = 0; i < size_of(sel); ++i) {
+      if (sel.kind[i] != ElementKind::line) continue;
+      line_ends.push_back(sel.ends[i]);
+      line_states.push_back(sel.state[i]);
+      element_of.push_back(i);
+    }
+  }
+  const auto element = [&](std::size_t line) { return curves ? element_of[line] : line; };
   std::vector<int> chain_of;
-  std::vector<Chain> chains = form_chains(sel.ends, sel.state, &chain_of);
+  std::vector<Chain> chains = curves ? form_chains(line_ends, line_states, &chain_of)
+                                     : form_chains(sel.ends, sel.state, &chain_of);
   if (start_near) {
     for (Chain& c : chains) c = from_nearer_end(std::move(c), *start_near);
   }
   std::vector<char> drew(chains.size(), 0);
+  // A curve is a chain of its own, in the order of its element among the
+  // chains' first lines.
+  std::size_t next = 0, curve = 0;
+  const auto curves_before = [&](std::size_t at) {
+    for (; next < at; ++next) {
+      if (sel.kind[next] != ElementKind::curve) continue;
+      const AttributeState& state = sel.states[sel.state[next]];
+      StrokePlace place{host, state};
+      const bool turn = turned(sel, next, start_near);
+      const Drawn d = write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve++],
+                                  turn ? r1 : r0, turn ? r0 : r1, &place);
+      undrawn[next] = d != Drawn::stroke;
+      if (d == Drawn::too_close) too_close = true;
+    }
+  };
   for (std::size_t k = 0; k < chains.size(); ++k) {
     const Chain& c = chains[k];
-    const AttributeState& state = sel.states[sel.state[c.first_line]];
+    if (curves) curves_before(element(c.first_line));
+    const AttributeState& state = sel.states[sel.state[element(c.first_line)]];
     const StrokeStyle in_colour = in_colour_of(style, state);
     StrokePlace place{host, state};
     const Drawn d = lines_of(c) == 1 ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1],
@@ -109,9 +153,10 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
     drew[k] = d == Drawn::stroke;
     if (d == Drawn::too_close) too_close = true;
   }
+  if (curves) curves_before(size_of(sel));
   for (std::size_t i = 0; i < chain_of.size(); ++i) {
     const int k = chain_of[i];
-    undrawn[i] = k == kZeroLength || (k >= 0 && !drew[static_cast<std::size_t>(k)]);
+    undrawn[element(i)] = k == kZeroLength || (k >= 0 && !drew[static_cast<std::size_t>(k)]);
   }
 }
 

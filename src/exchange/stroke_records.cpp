@@ -171,7 +171,7 @@ Drawn write_stroke(RecordSink& fpw, const Trace& trace, const StrokeStyle& style
   // A profile's stroke is a spine of one line and its width law, drawn as
   // chains are.
   if (style.profile != Profile::straight) {
-    return write_chain(fpw, trace, style, Chain{{p1, p2}, false, 0}, r0, r1, place);
+    return write_chain(fpw, trace, style, Chain{{p1, p2}, false, 0, {}}, r0, r1, place);
   }
   Outline o;
   bool too_close = false;

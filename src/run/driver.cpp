@@ -56,12 +56,12 @@ Written write_result(std::FILE* fp, RecordSink& fpw, const RunSettings& rs, cons
   const StrokeStyle style{rs.Mode,   rs.isLineOut, st.COLORi,
                           rs.iRed,   rs.iGreen,    rs.iBlue,
                           profile_of(rs)};
-  // With -a and -c the line elements are the strokes; the reference points
-  // serve only a file without any. -o starts each from its end nearer to
-  // point 1.
+  // With -a and -c the line and curve elements are the strokes; the
+  // reference points serve only a file without any. -o starts each from its
+  // end nearer to point 1.
   const Point point1{st.PX[1], st.PY[1]};
   bool left_out;
-  if (gather && selection.line_records > 0) {
+  if (gather && (selection.line_records > 0 || !selection.curves.empty())) {
     left_out = write_selection_section(fpw, trace, style, selection, r0, r1,
                                        rs.isFromPoint1 ? &point1 : nullptr);
   } else {

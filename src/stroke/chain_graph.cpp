@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <queue>
+#include <unordered_map>
 
 #include "stroke/exact_sign.h"
 #include "stroke/grid_cell.h"
@@ -107,13 +108,22 @@ struct Graph {
   std::vector<int> node;     // by end
   std::vector<int> partner;  // by end: the end it goes on into at its node, or -1
   std::vector<Point> at;     // by node: its first point
+  const std::vector<Point>* headings;  // by end, where given (form_chains)
 };
+
+// Whether an end leaves its node along a heading of its own, not its chord.
+bool curved(const Graph& g, int end) {
+  return !g.headings->empty() && (*g.headings)[static_cast<std::size_t>(end)] != Point{0, 0};
+}
 
 // Pairs the ends meeting at one node of three or more lines.
 void pair_at_junction(const std::vector<int>& ends, Graph& g, ChainStats* stats) {
   const Point here = g.at[g.node[ends[0]]];
   std::vector<Point> away(ends.size());
-  for (std::size_t i = 0; i < ends.size(); ++i) away[i] = g.at[g.node[other_end(ends[i])]] - here;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    away[i] = curved(g, ends[i]) ? (*g.headings)[static_cast<std::size_t>(ends[i])]
+                                 : g.at[g.node[other_end(ends[i])]] - here;
+  }
   const std::vector<int> partner = pair_ends(away, stats);
   for (std::size_t i = 0; i < ends.size(); ++i) {
     if (partner[i] >= 0) g.partner[ends[i]] = ends[static_cast<std::size_t>(partner[i])];
@@ -136,6 +146,17 @@ struct Repeat {
   int low, high;
   unsigned key;
   bool operator==(const Repeat& o) const { return low == o.low && high == o.high && key == o.key; }
+};
+
+// For the curves' map of repeats, which few files fill.
+struct RepeatHash {
+  std::size_t operator()(const Repeat& r) const {
+    const std::uint64_t nodes =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.low)) << 32) |
+        static_cast<std::uint32_t>(r.high);
+    return std::hash<std::uint64_t>{}(nodes ^
+                                      (static_cast<std::uint64_t>(r.key) * 0x9E3779B97F4A7C15u));
+  }
 };
 
 // The lines kept so far by their Repeat, open-addressed; a slot whose two
@@ -283,11 +304,18 @@ std::vector<int> pair_ends(const std::vector<Point>& away, ChainStats* stats) {
 
 std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
                                const std::vector<unsigned>& keys, std::vector<int>* chain_of,
-                               ChainStats* stats) {
+                               ChainStats* stats, const std::vector<Point>& headings) {
   const std::size_t n = lines.size();
   const auto key_of = [&](int end) { return keys.empty() ? 0u : keys[line_of(end)]; };
   Nodes nodes;
   Graph g;
+  g.headings = &headings;
+  // The curves kept so far by their nodes and key, for their repeats.
+  std::unordered_map<Repeat, std::vector<int>, RepeatHash> curves;
+  // Two headings that leave the same way, to the rounding of a tangent.
+  const auto same_way = [](Point u, Point v) {
+    return dot(u, v) > 0 && std::fabs(cross(u, v)) <= 1e-9 * length(u) * length(v);
+  };
   g.node.assign(2 * n, -1);
   g.partner.assign(2 * n, -1);
   std::vector<char> kept(n, 0), alone(n, 0);
@@ -301,6 +329,27 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
       continue;
     }
     const int a = nodes.find_or_add(s.p1), b = nodes.find_or_add(s.p2);
+    const int e = static_cast<int>(2 * i);
+    if (curved(g, e) || curved(g, e + 1)) {
+      // A curve may close on itself at one node; it repeats an earlier
+      // curve that leaves the same nodes the same ways, either way round.
+      const Repeat r{std::min(a, b), std::max(a, b), key_of(e)};
+      std::vector<int>& same = curves[r];
+      const auto repeats = [&](int j) {
+        const Point* h = headings.data();
+        return (same_way(h[e], h[2 * j]) && same_way(h[e + 1], h[2 * j + 1])) ||
+               (a != b && same_way(h[e], h[2 * j + 1]) && same_way(h[e + 1], h[2 * j]));
+      };
+      if (std::any_of(same.begin(), same.end(), repeats)) {
+        if (chain_of) (*chain_of)[i] = kRepeat;
+        continue;
+      }
+      same.push_back(static_cast<int>(i));
+      kept[i] = 1;
+      g.node[e] = a;
+      g.node[e + 1] = b;
+      continue;
+    }
     if (a == b) continue;  // zero length
     if (!seen.insert({std::min(a, b), std::max(a, b), key_of(static_cast<int>(2 * i))})) {
       if (chain_of) (*chain_of)[i] = kRepeat;
@@ -345,7 +394,8 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
   for (std::size_t i = 0; i < n; ++i) {
     if (alone[i]) {
       belongs(i);
-      chains.push_back({{lines[i].p1, lines[i].p2}, false, i});
+      chains.push_back({{lines[i].p1, lines[i].p2}, false, i,
+                        headings.empty() ? std::vector<int>{} : std::vector<int>{static_cast<int>(i)}});
     }
     if (!kept[i] || drawn[i]) continue;
     const int e0 = static_cast<int>(2 * i), e1 = e0 + 1;
@@ -354,7 +404,15 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
     const bool open = walk(g, e1, e0, ahead);
     if (open) walk(g, e0, -1, behind);
     const std::size_t count = 1 + ahead.size() + behind.size();
-    Chain c{{}, !open, i};
+    Chain c{{}, !open, i, {}};
+    if (!headings.empty()) {
+      // Behind, each line is run from the end walked to; ahead, to it.
+      for (auto e = behind.rbegin(); e != behind.rend(); ++e) {
+        c.members.push_back(*e % 2 ? ~line_of(*e) : line_of(*e));
+      }
+      c.members.push_back(static_cast<int>(i));
+      for (const int e : ahead) c.members.push_back(e % 2 ? line_of(e) : ~line_of(e));
+    }
     if (count == 1) {
       c.points = {lines[i].p1, lines[i].p2};
     } else {

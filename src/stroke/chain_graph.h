@@ -17,6 +17,9 @@ struct Chain {
   std::vector<Point> points;  // in drawing order: from the start radius to the end radius
   bool closed;
   std::size_t first_line;  // index of its earliest line among the lines given
+  // Only when form_chains is given headings: by piece, the element it is,
+  // or ~element where it runs from its second end to its first.
+  std::vector<int> members;
 };
 
 // What forming the chains took, for tests that hold its cost: the pairs of
@@ -44,11 +47,18 @@ inline std::size_t lines_of(const Chain& c) { return c.points.size() - 1; }
 // apply to each key's ends as if the others were not there, and a repeat is
 // one within its key. `chain_of`, when given, receives for each line the
 // index of its chain, or kZeroLength or kRepeat for a line dropped.
+//
+// `headings`, when given, holds two for each element, by end (2 i at its
+// first point, 2 i + 1 at its second): the direction it leaves its node
+// in, where that is no chord, as a curve's tangent; {0, 0} for a line.
+// At a node of three or more these are the directions weighed, and a
+// curve repeats only a curve of the same nodes leaving both the same way.
 constexpr int kZeroLength = -1;
 constexpr int kRepeat = -2;
 std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
                                const std::vector<unsigned>& keys = {},
-                               std::vector<int>* chain_of = nullptr, ChainStats* stats = nullptr);
+                               std::vector<int>* chain_of = nullptr, ChainStats* stats = nullptr,
+                               const std::vector<Point>& headings = {});
 
 // The pairing at one node of three or more ends, given in file order as the
 // vector from the node to each end's other point: each end's partner (an

@@ -339,3 +339,54 @@ TEST(ChainGraph, HugeCoordinates) {
 }  // namespace
 
 }  // namespace penstroke
+
+namespace penstroke {
+namespace {
+
+// Curves meet by their tangents. At the node (0, 0): a line in from the
+// west; a quarter circle about (0, 10) leaving due east (its chord runs
+// north-east); a line leaving east by south, 11 degrees off. By chords the
+// line south of east goes on straightest; by tangents the arc does.
+TEST(ChainGraph, CurvesMeetByTheirTangents) {
+  const std::vector<StrokeEnds> ends = {{{-10, 0}, {0, 0}}, {{0, 0}, {10, 10}}, {{0, 0}, {10, -2}}};
+  // The arc's tangents: at its start square to the radius from (0, 10),
+  // at its end (10, 10) straight up, so back along it is straight down.
+  const std::vector<Point> headings = {{0, 0}, {0, 0}, {1, 0}, {0, -1}, {0, 0}, {0, 0}};
+  const std::vector<Chain> by_chords = form_chains(ends);
+  ASSERT_EQ(by_chords.size(), 2u);
+  EXPECT_EQ(by_chords[0].points.back(), (Point{10, -2}));
+  const std::vector<Chain> by_tangents = form_chains(ends, {}, nullptr, nullptr, headings);
+  ASSERT_EQ(by_tangents.size(), 2u);
+  EXPECT_EQ(by_tangents[0].points, (std::vector<Point>{{-10, 0}, {0, 0}, {10, 10}}));
+  EXPECT_EQ(by_tangents[0].members, (std::vector<int>{0, 1}));
+  EXPECT_EQ(by_tangents[1].members, (std::vector<int>{2}));
+  // The arc first and the line in from the west drawn the other way: the
+  // chain runs the arc's way, the line from its second point to its first.
+  const std::vector<Chain> arc_first =
+      form_chains({{{0, 0}, {10, 10}}, {{0, 0}, {-10, 0}}, {{0, 0}, {10, -2}}}, {}, nullptr, nullptr,
+                  {{1, 0}, {0, -1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+  ASSERT_EQ(arc_first.size(), 2u);
+  EXPECT_EQ(arc_first[0].points, (std::vector<Point>{{-10, 0}, {0, 0}, {10, 10}}));
+  EXPECT_EQ(arc_first[0].members, (std::vector<int>{~1, 0}));
+}
+
+// Two half circles between the same two points are a circle, not a line
+// and its repeat; a half circle drawn back over itself is its repeat.
+TEST(ChainGraph, ArcsOfTheSameEndsAreRepeatsOnlyWhenTheyLeaveTheSameWay) {
+  const std::vector<StrokeEnds> ends = {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}};
+  // Over the top clockwise, under it counter-clockwise, and the first drawn
+  // back from (10, 0): each end's way out of its node, from the circle
+  // about (5, 0).
+  const std::vector<Point> headings = {{0, 1}, {0, 1}, {0, -1}, {0, -1}, {0, 1}, {0, 1}};
+  std::vector<int> chain_of;
+  const std::vector<Chain> chains = form_chains(ends, {}, &chain_of, nullptr, headings);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_TRUE(chains[0].closed);
+  EXPECT_EQ(chains[0].points, (std::vector<Point>{{0, 0}, {10, 0}, {0, 0}}));
+  // The lower half is run from (10, 0) back to its first point.
+  EXPECT_EQ(chains[0].members, (std::vector<int>{0, ~1}));
+  EXPECT_EQ(chain_of, (std::vector<int>{0, 0, kRepeat}));
+}
+
+}  // namespace
+}  // namespace penstroke

@@ -19,7 +19,7 @@ constexpr int kLines = 2000;
 Chain scribble(Point offset) {
   std::mt19937 random(24);
   std::uniform_real_distribution<double> turn(-PAI / 2, PAI / 2), back(-PAI / 3, PAI / 3);
-  Chain c{{offset}, false, 0};
+  Chain c{{offset}, false, 0, {}};
   Point here{0, 0};
   double heading = 0;
   for (int i = 0; i < kLines; ++i) {
@@ -37,7 +37,7 @@ Chain scribble(Point offset) {
 
 // Round a circle of radius 80 ten times, each round a little behind the last.
 Chain retrace() {
-  Chain c{{}, false, 0};
+  Chain c{{}, false, 0, {}};
   const double step = 2 * PAI * 10 / (kLines + 0.5);
   for (int i = 0; i <= kLines; ++i) {
     c.points.push_back({80 * std::cos(i * step), 80 * std::sin(i * step)});
@@ -47,7 +47,7 @@ Chain retrace() {
 
 // A tall wavy line far up: 2 000 lines of about 1 going up from y = 1e6.
 Chain tall() {
-  Chain c{{}, false, 0};
+  Chain c{{}, false, 0, {}};
   for (int i = 0; i <= kLines; ++i) c.points.push_back({3 * std::sin(i * 0.1), 1e6 + i});
   return c;
 }

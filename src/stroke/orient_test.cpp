@@ -44,7 +44,7 @@ TEST(FromNearerEnd, AStrokeStartsAtTheEndNearerToPoint1AndATieKeepsItsOrder) {
 }
 
 TEST(FromNearerEnd, AnOpenChainIsReversedWholeOrKept) {
-  const Chain hook{{{0, 0}, {10, 0}, {10, 10}}, false, 0};
+  const Chain hook{{{0, 0}, {10, 0}, {10, 10}}, false, 0, {}};
   expect_points(points_of(from_nearer_end(hook, {10, 11})), {{10, 10}, {10, 0}, {0, 0}});
   // Both ends 10 away: the chain keeps the direction of its earliest line.
   expect_points(points_of(from_nearer_end(hook, {0, 10})), hook.points);
@@ -58,7 +58,7 @@ struct LoopCase {
 };
 
 TEST(FromNearerEnd, ALoopStartsAtItsPointNearestToPoint1InItsOwnDirection) {
-  const Chain square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0};
+  const Chain square{{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true, 0, {}};
   const LoopCase cases[] = {
       {"inside a line: the line is cut there", {3, -2},
        {{3, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {3, 0}}},

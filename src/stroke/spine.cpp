@@ -7,16 +7,69 @@
 
 namespace penstroke {
 
-Point heading_out(const Spine& s, std::size_t i) { return s.points[i + 1] - s.points[i]; }
-Point heading_in(const Spine& s, std::size_t i) { return s.points[i + 1] - s.points[i]; }
+namespace {
+
+// v turned by the angle whose cosine and sine are c and s (times a length
+// both share).
+Point turned_by(Point v, double c, double s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+
+// An arc's chord makes half its sweep with the tangent at either end: the
+// start's is the chord turned back by it, the end's turned on. From the
+// bulge b = tan(sweep / 4), that turn's cosine and sine are (1 - b^2) and
+// 2b over (1 + b^2); the headings are not unit, so the divisor goes.
+Point arc_heading(Point chord, double b, int way) {
+  return turned_by(chord, 1 - b * b, way * 2 * b);
+}
+
+// The piece of the spine that holds length `at`.
+std::size_t piece_at(const Spine& s, double at) {
+  const std::vector<double>& a = s.along;
+  const auto it = std::upper_bound(a.begin(), a.end(), at);
+  const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - a.begin() - 1));
+  return std::min(i, pieces_of(s) - 1);
+}
+
+}  // namespace
+
+Point heading_out(const Spine& s, std::size_t i) {
+  const Point chord = s.points[i + 1] - s.points[i];
+  return is_line(s, i) ? chord : arc_heading(chord, s.bulge[i], -1);
+}
+
+Point heading_in(const Spine& s, std::size_t i) {
+  const Point chord = s.points[i + 1] - s.points[i];
+  return is_line(s, i) ? chord : arc_heading(chord, s.bulge[i], 1);
+}
+
+double piece_length(Point p, Point q, double b) {
+  const double chord = length(q - p);
+  if (b == 0) return chord;
+  // The chord is 2 r sin(half), the arc 2 r half.
+  const double half = 2 * trig::atan2(b, 1);
+  return chord * (half / trig::sin(half));
+}
+
+PieceArc arc_of(const Spine& s, std::size_t i) {
+  const Point p = s.points[i], chord = s.points[i + 1] - p;
+  const double b = s.bulge[i];
+  // The centre lies off the chord's middle by half the chord over the
+  // tangent of half the sweep, to the left for a counter-clockwise arc.
+  const Point c = p + 0.5 * chord + ((1 - b * b) / (4 * b)) * Point{-chord.y, chord.x};
+  return {c, length(chord) * (1 + b * b) / (4 * std::fabs(b)), direction(p - c),
+          4 * trig::atan2(b, 1)};
+}
 
 Point point_at(const Spine& s, double at) {
   const std::vector<double>& a = s.along;
-  const auto it = std::upper_bound(a.begin(), a.end(), at);
-  std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - a.begin() - 1));
-  i = std::min(i, pieces_of(s) - 1);
+  const std::size_t i = piece_at(s, at);
   const Point p = s.points[i], q = s.points[i + 1];
-  return p + ((at - a[i]) / (a[i + 1] - a[i])) * (q - p);
+  const double f = (at - a[i]) / (a[i + 1] - a[i]);
+  if (is_line(s, i)) return p + f * (q - p);
+  // The chord to the point a fraction f along the arc: sin(f half) over
+  // sin(half) of the whole chord, turned back by the half of the rest.
+  const double half = 2 * trig::atan2(s.bulge[i], 1), back = -(1 - f) * half;
+  return p + (trig::sin(f * half) / trig::sin(half)) *
+                 turned_by(q - p, trig::cos(back), trig::sin(back));
 }
 
 Point own_origin(const std::vector<Point>& chain, double reach) {
@@ -32,11 +85,18 @@ Point own_origin(const std::vector<Point>& chain, double reach) {
           std::fabs(first.y) > kOwnFrame * (high + reach) ? first.y : 0};
 }
 
-Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, double straight) {
+Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, double straight,
+               const std::vector<double>& bulge) {
   Spine s{{}, {}, {}, closed};
   const std::size_t n = chain.size();
   std::vector<double> along(n, 0.0);
-  for (std::size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(chain[i] - chain[i - 1]);
+  const bool arcs = !bulge.empty();
+  for (std::size_t i = 1; i < n; ++i) {
+    along[i] = along[i - 1] + (arcs ? piece_length(chain[i - 1], chain[i], bulge[i - 1])
+                                    : length(chain[i] - chain[i - 1]));
+  }
+  // Joint i, between pieces i - 1 and i, stays where either is an arc.
+  const auto by_arc = [&](std::size_t i) { return arcs && (bulge[i - 1] != 0 || bulge[i] != 0); };
   const auto local = [&](std::size_t i) {
     const Point p = chain[i];
     return Point{origin.x == 0 ? p.x : p.x - origin.x, origin.y == 0 ? p.y : p.y - origin.y};
@@ -52,17 +112,20 @@ Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, doubl
     const Point joint = local(i), next = local(i + 1);
     const Point before = joint - (i == 1 ? s.points.back() : local(i - 1));
     Sleeve narrower = sleeve;
-    if (dot(before, next - joint) > 0 && narrower.add(joint) &&
+    if (!by_arc(i) && dot(before, next - joint) > 0 && narrower.add(joint) &&
         narrower.holds(next - s.points.back())) {
       sleeve = narrower;
       continue;
     }
     s.points.push_back(joint);
     s.along.push_back(along[i]);
+    // A piece that ends at a joint kept is the chain's own, or lines merged.
+    if (arcs) s.bulge.push_back(bulge[i - 1]);
     sleeve = Sleeve{joint, straight};
   }
   s.points.push_back(local(n - 1));
   s.along.push_back(along[n - 1]);
+  if (arcs) s.bulge.push_back(bulge[n - 2]);
   return s;
 }
 
@@ -77,6 +140,16 @@ Spine between(const Spine& s, double from, double to, double step) {
   }
   t.points.push_back(point_at(s, to));
   t.along.push_back(to);
+  if (!s.bulge.empty()) {
+    // Each piece left keeps the share of its arc's sweep that it spans.
+    for (std::size_t k = 0; k + 1 < t.points.size(); ++k) {
+      const std::size_t i = piece_at(s, 0.5 * (t.along[k] + t.along[k + 1]));
+      const double b = s.bulge[i];
+      const double share = (t.along[k + 1] - t.along[k]) / (s.along[i + 1] - s.along[i]);
+      const trig::SinCos quarter = trig::sin_cos(share * trig::atan2(b, 1));  // of the part's sweep
+      t.bulge.push_back(b == 0 ? 0 : quarter.sin / quarter.cos);
+    }
+  }
   return t;
 }
 

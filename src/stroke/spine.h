@@ -12,10 +12,11 @@ namespace penstroke {
 // points[i + 1], each a line or an arc of a circle, and the length along
 // the path at each of its points. A loop's last point is its first.
 //
-// Every piece is a line so far: `bulge` (one per piece, the tangent of a
-// quarter of an arc's signed sweep, 0 for a line) is where arcs will come
-// in; what asks a piece for its length, its direction at either end or a
-// point along it goes through the functions below, not through its ends.
+// `bulge` (one per piece, the tangent of a quarter of an arc's signed
+// sweep, above 0 counter-clockwise, 0 for a line) makes a piece an arc of
+// a circle; what asks a piece for its length, its direction at either end
+// or a point along it goes through the functions below, not through its
+// ends, and a line's answers are those of its two points alone.
 struct Spine {
   std::vector<Point> points;
   std::vector<double> along;  // the length along the path at each point
@@ -32,6 +33,17 @@ Point heading_in(const Spine& s, std::size_t i);
 
 // The point at length `at` along the spine, within its length.
 Point point_at(const Spine& s, double at);
+
+// The length of the piece from p to q with bulge b: the chord's for a line.
+double piece_length(Point p, Point q, double b);
+
+// An arc piece's circle: its centre, radius, the direction from the centre
+// to its start, and its signed sweep (above 0 counter-clockwise).
+struct PieceArc {
+  Point c;
+  double r, start, sweep;
+};
+PieceArc arc_of(const Spine& s, std::size_t i);
 
 // The half-width along a spine, by the length along it: from r0 at `from`
 // to r1 at `from + span` as the profile runs (linear between for the
@@ -71,8 +83,10 @@ Spine with_points_at(const Spine& s, const std::vector<double>& at, double step,
 // `origin` (an exact subtraction: see own_origin), with the joints where
 // it goes straight on to within `straight` dropped, so that a straight
 // line cut into pieces is the line. Lengths along are those of the chain's
-// own lines.
-Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, double straight);
+// own pieces. `bulge`, when not empty, holds each piece's (see Spine); a
+// joint next to an arc is kept.
+Spine spine_of(const std::vector<Point>& chain, bool closed, Point origin, double straight,
+               const std::vector<double>& bulge = {});
 
 // A point near the chain for its frame, along each axis: the chain's first
 // point where the chain lies far from 0 for its size (reach: how far the
@@ -88,7 +102,7 @@ constexpr double kOwnFrame = 64;
 
 // The spine between lengths `from` and `to` along it: its ends moved in,
 // the points strictly between kept (those within `step` of either end are
-// that end).
+// that end). An arc cut at either end keeps the sweep of what is left.
 Spine between(const Spine& s, double from, double to, double step);
 
 }  // namespace penstroke

@@ -215,9 +215,10 @@ SELECTION_CHAINS = [([(0, 0), (20, 60), (40, 0)], RED), ([(8, 24), (32, 24)], RE
                     ([(50, 60), (50, 0), (80, 0)], BLUE), ([(40, 0), (50, 0)], GREEN),
                     ([(-5, -12), (100, -12)], GREEN)]
 SELECTION_FILL = (255, 220, 120)
-# What stays as it was: a point, a circle, an arc's top, a solid.
-SELECTION_KEPT = [((20, 38), RED), ((95, 54), BLUE), ((40, -6), GREEN),
-                  ((93, 2), (0xa0, 0xc8, 0xff))]
+# What stays as it was: a point, a solid; before, a circle and an arc's
+# top as thin lines, which after are strokes filled along their curves.
+SELECTION_KEPT = [((20, 38), RED), ((93, 2), (0xa0, 0xc8, 0xff))]
+SELECTION_CURVES = [((95, 54), BLUE), ((40, -6), GREEN)]
 
 
 def tinted(pixel, colour):
@@ -258,6 +259,10 @@ class SelectionPictures(unittest.TestCase):
                                           os.path.join(REPO, "docs", name), scale)
                         for point, colour in SELECTION_KEPT:
                             self.assertTrue(shows(shot, point, colour), (point, colour))
+                        for point, colour in SELECTION_CURVES:
+                            after = name == "selection-after.svg"
+                            self.assertTrue(shows(shot, point, SELECTION_FILL if after else colour,
+                                                  reach=0.2), (point, colour))
                         for points, colour in SELECTION_CHAINS:
                             if name == "selection-before.svg":
                                 for a, b in zip(points, points[1:]):

@@ -1,0 +1,448 @@
+#include "stroke/curve_stroke.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stroke/side_fit.h"
+
+namespace penstroke {
+
+namespace {
+
+// An angle in [0, 2pi).
+double turned(double a) {
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
+}
+
+// The counter-clockwise turn from angle a to angle b, in (0, 2pi].
+double ccw_from(double a, double b) {
+  const double d = turned(b - a);
+  return d == 0 ? kTwoPi : d;
+}
+
+Point left_normal(Point t) { return {-t.y, t.x}; }
+
+// Where a side is no circle the solids aim this far inside the tolerance:
+// a chord's and an arc's distance are weighed at a few points, and peak a
+// little off them on an ellipse.
+constexpr double kSolidMargin = 0.8;
+
+// The stroke's geometry: the curve, its lengths, and the width law along it.
+struct Band {
+  Curve curve;
+  ArcLength lengths;
+  int mode;
+  double sa, sb;     // the spine: lengths from the curve's start
+  double r0, slope;  // the half-width at sa, and its change by length
+  double lean, cosine;  // round shapes lean their sides back by the taper
+
+  double ct, st;  // the tilt's cosine and sine, once
+
+  double width(double s) const { return r0 + slope * (s - sa); }
+
+  // The curve at parameter u: its point, unit tangent and curvature, as
+  // curve_point, curve_tangent and curve_curvature have them, from one
+  // sine and cosine.
+  struct At {
+    Point c, t;
+    double k;
+  };
+  At at(double u) const {
+    const double cu = trig::cos(u), su = trig::sin(u), f = curve.flat, r = curve.r;
+    const double a = r * cu, b = r * f * su, da = -r * su, db = r * f * cu;
+    const Point c{curve.centre.x + a * ct - b * st, curve.centre.y + a * st + b * ct};
+    const Point v{da * ct - db * st, da * st + db * ct};
+    const double speed = length(v);
+    return {c, (1 / speed) * v, r * r * f / (speed * speed * speed)};
+  }
+
+  // The side's point and unit tangent at parameter u; side +1 is the left.
+  Point point(double u, int side) const {
+    const At here = at(u);
+    const Point t = here.t, n = left_normal(t);
+    const double w = width(lengths.length_to(u));
+    return here.c + w * ((side * cosine) * n - lean * t);
+  }
+  Point tangent(double u, int side) const {
+    const At here = at(u);
+    const Point t = here.t, n = left_normal(t);
+    const double w = width(lengths.length_to(u)), k = here.k;
+    const double b = side * cosine;
+    const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
+                              : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
+    return (1 / length(d)) * d;
+  }
+  SmoothCurve side(int s, double u0, double u1) const {
+    return {[this, s](double u) { return point(u, s); },
+            [this, s](double u) { return tangent(u, s); }, u0, u1};
+  }
+};
+
+// The outline being built: stretches ring by ring.
+struct Rings {
+  Boundary b;
+  std::size_t first = 0;
+
+  void line(Point a, Point c) { b.stretches.push_back({a, c, -1}); }
+  // An arc from a to c about `centre`, turning by `sweep` (signed).
+  void arc(Point a, Point c, Point centre, double r, double start, double sweep) {
+    const int at = static_cast<int>(b.arcs.size());
+    b.arcs.push_back(sweep > 0 ? Arc{centre, r, turned(start), sweep}
+                               : Arc{centre, r, turned(start + sweep), -sweep});
+    b.stretches.push_back({a, c, at});
+  }
+  void piece(const FitPiece& p) {
+    if (is_line(p)) {
+      line(p.a, p.b);
+    } else {
+      arc(p.a, p.b, p.c, p.r, p.start, p.sweep);
+    }
+  }
+  void close() {
+    b.rings.push_back({first, b.stretches.size() - first, true});
+    first = b.stretches.size();
+  }
+};
+
+FitPiece reversed(const FitPiece& p) {
+  return {p.b, p.a, p.c, p.r, is_line(p) ? 0 : p.start + p.sweep, -p.sweep};
+}
+
+// The side between parameters u0 and u1, as arcs: about the centre where
+// a circle keeps its width, else fitted.
+std::vector<FitPiece> side_arcs(const Band& band, int side, double u0, double u1, bool exact) {
+  if (exact) {
+    const Point a = band.point(u0, side), b = band.point(u1, side), c = band.curve.centre;
+    const double turn = (u1 - u0) * (band.curve.flat > 0 ? 1 : -1);
+    return {{a, b, c, length(a - c), direction(a - c), turn}};
+  }
+  double reach = 0;
+  for (int i = 0; i <= 16; ++i) {
+    reach = std::max(reach, length(band.point(u0 + (u1 - u0) * i / 16, side) - band.curve.centre));
+  }
+  return fit_side(band.side(side, u0, u1), kSideTolerance * reach);
+}
+
+// The arc of a tip or join circle from a to c, counter-clockwise.
+void circle_arc(Rings& rings, Point centre, double r, Point a, Point c) {
+  const double start = direction(a - centre);
+  rings.arc(a, c, centre, r, start, ccw_from(start, direction(c - centre)));
+}
+
+// Where a side, from parameter `in` (inside the disc about p of radius r)
+// towards `out` (outside it), crosses the disc's circle.
+double crossing(const Band& band, int side, Point p, double r, double in, double out) {
+  for (int i = 0; i < 80; ++i) {
+    const double mid = 0.5 * (in + out);
+    (length(band.point(mid, side) - p) < r ? in : out) = mid;
+  }
+  return 0.5 * (in + out);
+}
+
+// The solids of the band between parameters u0 and u1: a quadrilateral from
+// each chord of the inner side (within tol of it) out to the chord of a
+// solid arc laid on the outer side, which covers what lies beyond.
+void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
+                 std::vector<Solid>& solids) {
+  const int inner = band.curve.flat > 0 ? 1 : -1, outer = -inner;
+  // Each chord of the inner side as long as keeps its middle within tol:
+  // out from the last one's length, doubling while it holds, then halving
+  // between what holds and what not.
+  const auto holds = [&](double from, double h) {
+    const Point a = band.point(from, inner), c = band.point(from + h, inner);
+    const Point m = band.point(from + 0.5 * h, inner);
+    const Point d = c - a;
+    return std::fabs(cross(d, m - a)) <= tol * length(d);
+  };
+  std::vector<double> u{u0};
+  const double least = 1e-9 * (u1 - u0);
+  double h = (u1 - u0) / 8;
+  while (u.back() < u1) {
+    const double from = u.back();
+    double good = 0, bad = 0;
+    for (double t = std::min(h, u1 - from);;) {
+      if (holds(from, t)) {
+        good = t;
+        // Against the rest as computed: from + (u1 - from) may round below u1.
+        if (t >= u1 - from || bad > 0) break;
+        t = std::min(u1 - from, 2 * t);
+      } else {
+        bad = t;
+        if (good > 0 || t < least) break;
+        t *= 0.5;
+      }
+    }
+    for (int k = 0; k < 5 && bad > 0 && good > 0; ++k) {
+      const double mid = 0.5 * (good + bad);
+      (holds(from, mid) ? good : bad) = mid;
+    }
+    if (!(good > 0)) good = std::max(least, bad);
+    h = good;
+    u.push_back(good >= u1 - from ? u1 : from + good);
+  }
+  const std::size_t n = u.size();
+  std::vector<Point> in(n), out(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    in[k] = band.point(u[k], inner);
+    out[k] = band.point(u[k], outer);
+  }
+  // The circle through three points.
+  const auto circle_through = [](Point a, Point m, Point c, Point& centre) {
+    const Point ab = m - a, ac = c - a;
+    const double d = 2 * cross(ab, ac);
+    if (d == 0) return false;
+    const double b2 = dot(ab, ab), c2 = dot(ac, ac);
+    centre = a + Point{(ac.y * b2 - ab.y * c2) / d, (ab.x * c2 - ac.x * b2) / d};
+    return true;
+  };
+  std::size_t i = 0;
+  while (i + 1 < n) {
+    // The farthest j whose chord from out[i] keeps the inner points behind
+    // it and whose arc through the middle keeps to the outer side.
+    std::size_t best = i + 1;
+    Point best_centre{};
+    bool found = false;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double um = 0.5 * (u[i] + u[j]);
+      Point centre = band.curve.centre;
+      if (!exact_outer && !circle_through(out[i], band.point(um, outer), out[j], centre)) break;
+      const double r = length(out[i] - centre);
+      bool holds = std::fabs(u[j] - u[i]) <= PAI / 2;
+      // One interval's arc through its middle is always near enough: its
+      // chord is within the inner side's tolerance, its arc far nearer.
+      for (int q = 1; q < 4 && holds && !exact_outer && j > i + 1; ++q) {
+        const Point p = band.point(u[i] + (u[j] - u[i]) * q / 4, outer);
+        holds = std::fabs(length(p - centre) - r) <= tol;
+      }
+      const Point chord = out[j] - out[i];
+      // The band lies on the inner points' side of the chord, which faces
+      // away from the arc.
+      const double facing = cross(chord, in[i] - out[i]);
+      for (std::size_t k = i; k <= j && holds; ++k) {
+        holds = cross(chord, in[k] - out[i]) * facing > 0;
+      }
+      if (!holds) break;
+      best = j;
+      best_centre = centre;
+      found = true;
+    }
+    const std::size_t j = best;
+    if (!found) {
+      // Too short for a chord: the quadrilateral alone.
+      solids.push_back({Solid::quadrilateral, {in[i], in[j], out[j], out[i]}, {}, 0, 0});
+      i = j;
+      continue;
+    }
+    const Point chord = out[j] - out[i];
+    for (std::size_t k = i; k < j; ++k) {
+      // Each cross-section line, from the inner point through the outer one,
+      // meets the chord.
+      const auto on_chord = [&](std::size_t m) {
+        if (m == i || m == j) return out[m];
+        const Point d = out[m] - in[m];
+        const double t = cross(out[i] - in[m], chord) / cross(d, chord);
+        return in[m] + t * d;
+      };
+      solids.push_back({Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
+    }
+    const double r = length(out[i] - best_centre);
+    const double a = direction(out[i] - best_centre), c = direction(out[j] - best_centre);
+    // Counter-clockwise over the arc's middle, the side of the chord away
+    // from the band: an arc counter-clockwise from a to c passes right of
+    // the chord from a to c.
+    const Point mid = band.point(0.5 * (u[i] + u[j]), outer);
+    const bool forward = cross(chord, mid - out[i]) < 0;
+    const double s = forward ? a : c, e = forward ? c : a;
+    solids.push_back({Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
+    i = j;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
+  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
+      mode < 1) {
+    return CurveDraws::no;
+  }
+  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  if (mode > 3) return CurveDraws::no;
+  // A circle of even width keeps concentric sides while narrower than its
+  // radius (every disc along it touches the inner circle from outside),
+  // and a whole one wider than that is a disc; other sides are fitted,
+  // and kept clear of the cusps a side grows near the tightest radius.
+  if (is_circle(curve) && r0 == r1) {
+    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
+  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
+    return CurveDraws::no;
+  }
+  const Point first = curve_point(curve, curve.start);
+  const Point last = curve_point(curve, curve.start + curve.sweep);
+  if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
+    return CurveDraws::no;
+  }
+  return CurveDraws::yes;
+}
+
+}  // namespace
+
+CurveDraws curve_draws(const Curve& curve, int mode, double r0, double r1) {
+  return draws(curve, arc_length_of(curve).total, mode, r0, r1);
+}
+
+ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
+                         bool solids) {
+  ChainStroke out{false, false, 0, {}, {}, {}};
+  const ArcLength lengths = arc_length_of(curve);
+  const double total = lengths.total;
+  out.length = total;
+  const CurveDraws d = draws(curve, total, mode, r0, r1);
+  out.too_close = d == CurveDraws::too_close;
+  if (d != CurveDraws::yes) return out;
+  const bool closed = curve.closed;
+  const double wide = std::max(r0, r1);
+  const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
+
+  const bool round = mode != 1;
+  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1, trig::cos(curve.tilt), trig::sin(curve.tilt)};
+  if (round && !closed) {
+    band.sa = r0;
+    band.sb = total - r1;
+  }
+  band.slope = (r1 - r0) / (band.sb - band.sa);
+  if (round) {
+    band.lean = band.slope;
+    band.cosine = std::sqrt(1 - band.slope * band.slope);
+  }
+  const double ua = lengths.parameter_at(band.sa), ub = closed ? curve.start + curve.sweep
+                                                              : lengths.parameter_at(band.sb);
+  const bool exact = is_circle(curve) && r0 == r1;
+  if (exact && closed && !(r0 < std::fabs(curve.r))) {
+    // Wider than its radius: the whole disc the stroke sweeps.
+    const Point c = curve.centre;
+    const double big = std::fabs(curve.r) + r0;
+    const Point east{c.x + big, c.y};
+    out.circles.push_back({curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
+    if (outline) {
+      out.outline.arcs.push_back({c, big, 0, kTwoPi});
+      out.outline.stretches.push_back({east, east, 0});
+      out.outline.rings.push_back({0, 1, true});
+    }
+    out.solids.push_back({Solid::arc, {}, {c.x, c.y, big}, 0, kTwoPi});
+    out.drawn = true;
+    return out;
+  }
+  double reach = 0;
+  for (int i = 0; i <= 16; ++i) {
+    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, -1) - curve.centre));
+    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, 1) - curve.centre));
+  }
+  const double tol = kSideTolerance * reach;
+
+  // Construction circles: the spine's end circles, a loop's join.
+  const Point pa = curve_point(curve, ua), pb = curve_point(curve, ub);
+  if (closed) {
+    out.circles.push_back({pa.x, pa.y, wide});
+  } else {
+    out.circles.push_back({pa.x, pa.y, r0});
+    out.circles.push_back({pb.x, pb.y, r1});
+  }
+
+  Rings rings;
+  const Point ta = curve_tangent(curve, ua), tb = curve_tangent(curve, ub);
+  // A pointed end draws to the curve's end while that lies ahead of its chord.
+  const bool point_start = mode == 3 && !closed && dot(first - pa, ta) < 0;
+  const bool point_end = mode == 3 && !closed && dot(last - pb, tb) > 0;
+  if (!closed) {
+    const Point la = band.point(ua, 1), ra = band.point(ua, -1);
+    const Point lb = band.point(ub, 1), rb = band.point(ub, -1);
+    if (outline) {
+      for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
+      if (!round) {
+        rings.line(rb, lb);
+      } else if (point_end) {
+        rings.line(rb, last);
+        rings.line(last, lb);
+      } else {
+        circle_arc(rings, pb, r1, rb, lb);
+      }
+      const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
+      for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+      if (!round) {
+        rings.line(la, ra);
+      } else if (point_start) {
+        rings.line(la, first);
+        rings.line(first, ra);
+      } else {
+        circle_arc(rings, pa, r0, la, ra);
+      }
+      rings.close();
+    }
+    if (point_start) {
+      out.solids.push_back({Solid::triangle, {la, ra, first}, {}, 0, 0});
+    } else if (round) {
+      out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
+                            turned(direction(ra - pa))});
+    }
+    if (solids) band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
+    if (point_end) {
+      out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
+    } else if (round) {
+      out.solids.push_back({Solid::arc, {}, {pb.x, pb.y, r1}, turned(direction(rb - pb)),
+                            turned(direction(lb - pb))});
+    }
+  } else if (outline && r0 == r1) {
+    for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
+    rings.close();
+    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
+    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+    rings.close();
+  } else if (outline && !round) {
+    // Square ends meet across the seam: a step from the thin end to the thick.
+    for (const FitPiece& p : side_arcs(band, -1, ua, ub, false)) rings.piece(p);
+    rings.line(band.point(ub, -1), band.point(ua, -1));
+    rings.close();
+    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, false);
+    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
+    rings.line(band.point(ua, 1), band.point(ub, 1));
+    rings.close();
+  } else if (outline) {
+    // The thick end's disc takes in the thin end: each side runs from where
+    // it leaves the disc round to where it enters it again.
+    const bool thick_start = r0 > r1;
+    const double step = lengths.parameter_at(std::min(total, 2 * wide)) - curve.start;
+    for (const int side : {-1, 1}) {
+      double from = ua, to = ub;
+      if (thick_start) {
+        double at = ub - step;
+        while (at > ua && length(band.point(at, side) - pa) <= wide) at -= step;
+        to = crossing(band, side, pa, wide, ub, std::max(at, ua));
+      } else {
+        double at = ua + step;
+        while (at < ub && length(band.point(at, side) - pa) <= wide) at += step;
+        from = crossing(band, side, pa, wide, ua, std::min(at, ub));
+      }
+      const std::vector<FitPiece> arcs = side_arcs(band, side, from, to, false);
+      if (side < 0) {
+        for (const FitPiece& p : arcs) rings.piece(p);
+        circle_arc(rings, pa, wide, band.point(to, side), band.point(from, side));
+      } else {
+        for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) rings.piece(reversed(*it));
+        circle_arc(rings, pa, wide, band.point(from, side), band.point(to, side));
+      }
+      rings.close();
+    }
+  }
+  if (closed && solids) {
+    band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
+    if (round && r0 != r1) out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, wide}, 0, kTwoPi});
+  }
+  out.outline = std::move(rings.b);
+  out.drawn = (!solids || !out.solids.empty()) && (!outline || !out.outline.rings.empty());
+  return out;
+}
+
+}  // namespace penstroke
