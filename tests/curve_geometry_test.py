@@ -294,6 +294,18 @@ def add_cases():
 add_cases()
 
 
+def load_tests(loader, tests, pattern):
+    """With PENSTROKE_SHARD=k/n only every n-th case from the k-th on, so
+    that CTest runs the slow ideal areas side by side and no case is left
+    out however the table grows."""
+    shard = os.environ.get("PENSTROKE_SHARD")
+    if not shard:
+        return tests
+    k, n = map(int, shard.split("/"))
+    names = sorted(loader.getTestCaseNames(CurveGeometry))
+    return unittest.TestSuite(CurveGeometry(name) for i, name in enumerate(names) if i % n == k)
+
+
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result
     for key, value in sorted(WORST.items()):
