@@ -87,20 +87,40 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
   // have hit the run at its files, within a bound of time.
   const int least_at_files = least_kills / 20;
   const Clock::time_point give_up = Clock::now() + std::chrono::minutes(4);
+  // The work file lives only while the result is written, a sliver of the
+  // run: once a kill has found the run at its files, every other kill goes
+  // near such a moment, and the rest stay spread over the whole run.
+  std::vector<long> at_files;
+  // How much longer than undisturbed a whole run takes now, from the runs
+  // that follow the kills.
+  double stretch = 1;
+  const long near = std::max(1L, whole / 50);
   int kills = 0, mid_run = 0, mid_files = 0, kept_input = 0, finished = 0, broken = 0;
   for (; kills < least_kills || (mid_files < least_at_files && Clock::now() < give_up); ++kills) {
     ScratchDir dir;
     write_file(dir.path / host.name, host.input);
-    const long after_us = moment(random);
+    long after_us = moment(random);
+    if (!at_files.empty() && kills % 2 == 1) {
+      const long hit = at_files[random() % at_files.size()];
+      after_us =
+          std::uniform_int_distribution<long>(std::max(first, hit - near), hit + near)(random);
+    }
+    // A moment is a point of the run, not of the clock: a loaded machine
+    // stretches the run, and the kill then waits as much longer.
+    const auto wait_us = static_cast<long>(static_cast<double>(after_us) * stretch);
     const pid_t pid = start(dir.path, args);
-    std::this_thread::sleep_for(std::chrono::microseconds(after_us));
+    std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
     kill(pid, SIGKILL);
     const ProcessEnd e = wait_process(pid);
     const bool killed = e.signal == SIGKILL;
     const auto after = files_in(dir.path);
     std::string why = broken_promise(host, after, e.status, e.signal, killed);
     if (why.empty()) {
+      const Clock::time_point began = Clock::now();
       const ProgramRun next = run_program(dir.path, args);
+      const double next_us = static_cast<double>(
+          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began).count());
+      stretch = 0.8 * stretch + 0.2 * std::max(0.5, next_us / static_cast<double>(whole));
       why = broken_after_next_run(host, result_of_result, after, next.status, files_in(dir.path));
       if (!why.empty()) why = "after the next run: " + why + ", saying \"" + next.err + "\"";
     }
@@ -115,6 +135,7 @@ TEST_P(Kill, AtAnyMomentTheHostFindsItsFileOrTheResult) {
     for (const auto& [name, bytes] : after) {
       if (name != host.name && name != "JWC_TEMP.TXT") {
         ++mid_files;
+        at_files.push_back(after_us);
         break;
       }
     }

@@ -175,6 +175,19 @@ class Chain:
 CHAIN = Chain(WAVE, 6.0, 1.5)  # -s60 -e15
 
 
+def assert_filled_inside_white_outside(test, shot, chain):
+    """Every sample clear of the ideal stroke's edge has the colour its side
+    of the edge asks for, with enough samples on each side to mean it."""
+    counts = {True: 0, False: 0}
+    for x, y, inside in chain.clear_samples(0.6):
+        counts[inside] += 1
+        expected = FILL if inside else WHITE
+        colour = shot.rgb_at(x, y)
+        test.assertTrue(near(colour, expected), "(%g, %g): %s, not %s" % (x, y, colour, expected))
+    test.assertGreater(counts[True], 50)
+    test.assertGreater(counts[False], 50)
+
+
 class ChainPicture(unittest.TestCase):
     """The chain picture in Chromium: filled inside, white outside, its
     outline drawn and thin at every size."""
@@ -187,15 +200,7 @@ class ChainPicture(unittest.TestCase):
                     os.mkdir(os.path.join(directory, str(scale)))
                     shot = Screenshot(os.path.join(directory, str(scale)),
                                       os.path.join(REPO, "docs", CHAIN_PICTURE), scale)
-                    counts = {True: 0, False: 0}
-                    for x, y, inside in CHAIN.clear_samples(0.6):
-                        counts[inside] += 1
-                        expected = FILL if inside else WHITE
-                        colour = shot.rgb_at(x, y)
-                        self.assertTrue(near(colour, expected),
-                                        "(%g, %g): %s, not %s" % (x, y, colour, expected))
-                    self.assertGreater(counts[True], 50)
-                    self.assertGreater(counts[False], 50)
+                    assert_filled_inside_white_outside(self, shot, CHAIN)
                     # Along the long fourth line: both sides drawn, 1.5 pixels wide.
                     k = int(0.45 * len(CHAIN.samples))
                     for flip in (1, -1):
@@ -297,15 +302,7 @@ class ProfilePictures(unittest.TestCase):
                         where = os.path.join(directory, "%d-%d" % (profile, scale))
                         os.mkdir(where)
                         shot = Screenshot(where, os.path.join(REPO, "docs", name), scale)
-                        counts = {True: 0, False: 0}
-                        for x, y, inside in chain.clear_samples(0.6):
-                            counts[inside] += 1
-                            expected = FILL if inside else WHITE
-                            colour = shot.rgb_at(x, y)
-                            self.assertTrue(near(colour, expected),
-                                            "(%g, %g): %s, not %s" % (x, y, colour, expected))
-                        self.assertGreater(counts[True], 50)
-                        self.assertGreater(counts[False], 50)
+                        assert_filled_inside_white_outside(self, shot, chain)
 
 
 class BrowserPictures(unittest.TestCase):
