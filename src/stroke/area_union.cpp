@@ -234,10 +234,12 @@ Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa >= 1) return {};
   if (kappa <= -1) return {{0, kTwoPi}};
   const double h = trig::acos(kappa);
-  if (2 * r * trig::sin(h) <= eps || h <= kTouchAngle) {
+  // The chord the two cut off: shorter than the tolerance, a touch.
+  const bool short_chord = 2 * r * trig::sin(h) <= eps;
+  if (short_chord || h <= kTouchAngle) {
     if (kappa > 0) return {};
   }
-  if (2 * r * trig::sin(h) <= eps || PAI - h <= kTouchAngle) {
+  if (short_chord || PAI - h <= kTouchAngle) {
     if (kappa <= 0) return {{0, kTwoPi}};
   }
   const double from = turn(beta - h - start), to = from + 2 * h;
