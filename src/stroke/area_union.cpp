@@ -80,6 +80,13 @@ constexpr double kTouchAngle = 1e-6;
 // the pieces that do not reach it, and each costs a place in the table.
 constexpr double kCellsPerPiece = 16;
 
+// Ends of an arc this far outside a disc, as a fraction of the larger
+// radius and in tolerances, are clearly outside it: far beyond what
+// rounding moves the angles where the circles cross, and beyond the
+// tolerance within which the union takes them to touch.
+constexpr double kClearOfDisc = 1e-6;
+constexpr double kClearOfTouch = 1e4;
+
 // The most cells of the holder grid, per piece: enough for a few cells in
 // each piece where pieces are close, and a bounded table where they are far.
 constexpr double kHolderCellsPerPiece = 4;
@@ -284,6 +291,17 @@ Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
     // The same circle: one of the two stays, that of the lower owner.
     if (std::fabs(e.r - p.r) <= eps) return e.owner < index ? Spans{} : Spans{{0, kTwoPi}};
     return e.r < p.r ? Spans{{0, kTwoPi}} : Spans{};
+  }
+  // An arc of less than a quarter turn that does not turn towards the
+  // disc's centre between its ends is nearest the centre at one of them:
+  // with both clearly outside, so is all of it, and no angle need be worked
+  // out (most arcs of a smooth stroke lie so beside their neighbours' discs).
+  const Point from_a = e.a - e.c, from_b = e.b - e.c;
+  if (e.sweep < PAI / 2 && (cross(from_a, to) < 0 || cross(to, from_b) < 0)) {
+    const double clear = p.r + kClearOfDisc * std::max(e.r, p.r) + kClearOfTouch * eps;
+    if (dot(e.a - p.c, e.a - p.c) > clear * clear && dot(e.b - p.c, e.b - p.c) > clear * clear) {
+      return {};
+    }
   }
   const double kappa = (d * d + e.r * e.r - p.r * p.r) / (2 * d * e.r);
   return cos_above(e.start, direction(to), kappa, e.r, eps);
