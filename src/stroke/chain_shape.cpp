@@ -589,9 +589,9 @@ void fold_solids(std::vector<Solid>& solids, const Built& b) {
   for (const Solid& s : solids) {
     Solid there = s;
     move_solid(there, b.origin);
-    if (flat(there)) continue;
+    // Whether it is flat matters only where it would be a witness.
     bool& seen = in_range(there) ? inside : outside;
-    if (seen) continue;
+    if (seen || flat(there)) continue;
     seen = true;
     solids[n++] = s;
   }
