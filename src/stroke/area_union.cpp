@@ -912,11 +912,15 @@ UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, Unio
 }
 
 // Room for what is kept of the candidates, about one stretch each.
+void reserve_kept(UnionInProgress& u, std::size_t candidates, std::size_t arcs) {
+  u.kept.reserve(candidates);
+  u.arcs.reserve(arcs);
+}
+
 void reserve_kept(UnionInProgress& u, const std::vector<Edge>& candidates) {
   std::size_t arcs = 0;
   for (const Edge& e : candidates) arcs += e.arc;
-  u.kept.reserve(candidates.size());
-  u.arcs.reserve(arcs);
+  reserve_kept(u, candidates.size(), arcs);
 }
 
 void clip_candidate(UnionInProgress& u, const Edge& candidate) {
@@ -1031,6 +1035,31 @@ Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candida
   for (const Edge& e : candidates) clip_candidate(u, e);
   std::vector<Edge>().swap(candidates);
   return finish_union(std::move(u), straight, &pieces);
+}
+
+Boundary union_boundary(std::vector<Piece>&& pieces, Candidates&& candidates, double scale,
+                        double straight, UnionStats* stats) {
+  UnionInProgress u = start_union(pieces, scale, stats);
+  reserve_kept(u, candidates.size(), candidates.arcs.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) clip_candidate(u, candidates[i]);
+  candidates = Candidates{};
+  return finish_union(std::move(u), straight, &pieces);
+}
+
+void Candidates::push_back(const Edge& e) {
+  int arc = -1;
+  if (e.arc) {
+    arc = static_cast<int>(arcs.size());
+    arcs.push_back({e.c, e.r, e.start, e.sweep});
+  }
+  stored.push_back({e.a, e.b, e.owner, e.touching, arc});
+}
+
+Edge Candidates::operator[](std::size_t i) const {
+  const Stored& s = stored[i];
+  if (s.arc < 0) return {false, s.a, s.b, {0, 0}, 0, 0, 0, s.owner, s.touching};
+  const ArcOf& a = arcs[static_cast<std::size_t>(s.arc)];
+  return {true, s.a, s.b, a.c, a.r, a.start, a.sweep, s.owner, s.touching};
 }
 
 }  // namespace penstroke

@@ -144,6 +144,44 @@ TEST(AreaUnion, AShortArcIsCutWhereItDipsIntoADiscBetweenItsEnds) {
   EXPECT_NEAR(area_of(b, 0), 2 * PAI - lens, 1e-9);
 }
 
+// Candidates held compactly give back each edge as it was put in, lines
+// and arcs in any order, and their union is that of the same edges.
+TEST(AreaUnion, CandidatesGiveBackTheirEdgesAndTheSameUnion) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  disc_piece({10, 10}, 2), disc_piece({0, 10}, 3)};
+  std::vector<Edge> edges = sides_of(pieces);
+  edges.insert(edges.begin() + 2, whole_circle(pieces[1], 1));
+  edges.push_back(whole_circle(pieces[2], 2));
+  Candidates held;
+  for (const Edge& e : edges) held.push_back(e);
+  ASSERT_EQ(held.size(), edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Edge e = held[i],& x = edges[i];
+    EXPECT_EQ(e.arc, x.arc);
+    EXPECT_EQ(e.a, x.a);
+    EXPECT_EQ(e.b, x.b);
+    EXPECT_EQ(e.owner, x.owner);
+    EXPECT_EQ(e.touching, x.touching);
+    if (x.arc) {
+      EXPECT_EQ(e.c, x.c);
+      EXPECT_EQ(e.r, x.r);
+      EXPECT_EQ(e.start, x.start);
+      EXPECT_EQ(e.sweep, x.sweep);
+    }
+  }
+  const Boundary from_edges = union_boundary(pieces, edges, 13);
+  const Boundary from_held = union_boundary(std::vector<Piece>(pieces), std::move(held), 13);
+  ASSERT_EQ(from_held.rings.size(), from_edges.rings.size());
+  ASSERT_EQ(from_held.stretches.size(), from_edges.stretches.size());
+  for (std::size_t i = 0; i < from_edges.stretches.size(); ++i) {
+    EXPECT_EQ(from_held.stretches[i].a, from_edges.stretches[i].a);
+    EXPECT_EQ(from_held.stretches[i].b, from_edges.stretches[i].b);
+    EXPECT_EQ(from_held.stretches[i].arc, from_edges.stretches[i].arc);
+  }
+  EXPECT_NEAR(area_of(from_held, 0), area_of(from_edges, 0), 1e-12);
+}
+
 // A square with a disc on its corner: the lines stop where they enter the
 // disc, the arc runs outside the square.
 TEST(AreaUnion, LinesAndArcsMeet) {

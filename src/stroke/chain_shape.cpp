@@ -85,7 +85,7 @@ ArcParts common(const ArcPart& x, const ArcPart& y) {
 
 struct Built {
   std::vector<Piece> pieces;
-  std::vector<Edge> candidates;
+  Candidates candidates;
   // Solids that are not written are folded as they are made (fold_solids),
   // judged where they will lie: `origin` is the chain's own frame's.
   bool keep_solids = true;
