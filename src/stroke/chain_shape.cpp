@@ -212,8 +212,9 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& cb = circles[circle_at_end(i)];
     const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
     const double theta = direction(pb - pa), phi = phis[i];
-    return Touch{theta, offset(pa, theta + phi, ca.r), offset(pa, theta - phi, ca.r),
-                 offset(pb, theta + phi, cb.r), offset(pb, theta - phi, cb.r)};
+    // Each side's direction once, for both its circles (as offset() takes it).
+    const Point left = unit(theta + phi), right = unit(theta - phi);
+    return Touch{theta, pa + ca.r * left, pa + ca.r * right, pb + cb.r * left, pb + cb.r * right};
   };
   // A pointed tip runs from the tangent points back to the chain's end
   // while that end lies behind the chord between them and within the
