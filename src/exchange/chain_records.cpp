@@ -124,7 +124,8 @@ Drawn write_stroke_records(RecordSink& fpw, const Trace& trace, const StrokeStyl
 
 Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
                   double r0, double r1, StrokePlace* place) {
-  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style), style.profile);
+  const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style),
+                                          style.profile, nullptr, writes_solids(style));
   if (trace.level == 2) {
     trace_chain(trace, static_cast<unsigned>(lines_of(chain)), 0, stroke, r0, r1, chain.closed,
                 style.profile);

@@ -80,6 +80,13 @@ constexpr double kTouchAngle = 1e-6;
 // the pieces that do not reach it, and each costs a place in the table.
 constexpr double kCellsPerPiece = 16;
 
+// Ends of an arc this far outside a disc, as a fraction of the larger
+// radius and in tolerances, are clearly outside it: far beyond what
+// rounding moves the angles where the circles cross, and beyond the
+// tolerance within which the union takes them to touch.
+constexpr double kClearOfDisc = 1e-6;
+constexpr double kClearOfTouch = 1e4;
+
 // The most cells of the holder grid, per piece: enough for a few cells in
 // each piece where pieces are close, and a bounded table where they are far.
 constexpr double kHolderCellsPerPiece = 4;
@@ -234,10 +241,12 @@ Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa >= 1) return {};
   if (kappa <= -1) return {{0, kTwoPi}};
   const double h = trig::acos(kappa);
-  if (2 * r * trig::sin(h) <= eps || h <= kTouchAngle) {
+  // The chord the two cut off: shorter than the tolerance, a touch.
+  const bool short_chord = 2 * r * trig::sin(h) <= eps;
+  if (short_chord || h <= kTouchAngle) {
     if (kappa > 0) return {};
   }
-  if (2 * r * trig::sin(h) <= eps || PAI - h <= kTouchAngle) {
+  if (short_chord || PAI - h <= kTouchAngle) {
     if (kappa <= 0) return {{0, kTwoPi}};
   }
   const double from = turn(beta - h - start), to = from + 2 * h;
@@ -282,6 +291,17 @@ Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
     // The same circle: one of the two stays, that of the lower owner.
     if (std::fabs(e.r - p.r) <= eps) return e.owner < index ? Spans{} : Spans{{0, kTwoPi}};
     return e.r < p.r ? Spans{{0, kTwoPi}} : Spans{};
+  }
+  // An arc of less than a quarter turn that does not turn towards the
+  // disc's centre between its ends is nearest the centre at one of them:
+  // with both clearly outside, so is all of it, and no angle need be worked
+  // out (most arcs of a smooth stroke lie so beside their neighbours' discs).
+  const Point from_a = e.a - e.c, from_b = e.b - e.c;
+  if (e.sweep < PAI / 2 && (cross(from_a, to) < 0 || cross(to, from_b) < 0)) {
+    const double clear = p.r + kClearOfDisc * std::max(e.r, p.r) + kClearOfTouch * eps;
+    if (dot(e.a - p.c, e.a - p.c) > clear * clear && dot(e.b - p.c, e.b - p.c) > clear * clear) {
+      return {};
+    }
   }
   const double kappa = (d * d + e.r * e.r - p.r * p.r) / (2 * d * e.r);
   return cos_above(e.start, direction(to), kappa, e.r, eps);
@@ -892,11 +912,15 @@ UnionInProgress start_union(const std::vector<Piece>& pieces, double scale, Unio
 }
 
 // Room for what is kept of the candidates, about one stretch each.
+void reserve_kept(UnionInProgress& u, std::size_t candidates, std::size_t arcs) {
+  u.kept.reserve(candidates);
+  u.arcs.reserve(arcs);
+}
+
 void reserve_kept(UnionInProgress& u, const std::vector<Edge>& candidates) {
   std::size_t arcs = 0;
   for (const Edge& e : candidates) arcs += e.arc;
-  u.kept.reserve(candidates.size());
-  u.arcs.reserve(arcs);
+  reserve_kept(u, candidates.size(), arcs);
 }
 
 void clip_candidate(UnionInProgress& u, const Edge& candidate) {
@@ -1011,6 +1035,31 @@ Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candida
   for (const Edge& e : candidates) clip_candidate(u, e);
   std::vector<Edge>().swap(candidates);
   return finish_union(std::move(u), straight, &pieces);
+}
+
+Boundary union_boundary(std::vector<Piece>&& pieces, Candidates&& candidates, double scale,
+                        double straight, UnionStats* stats) {
+  UnionInProgress u = start_union(pieces, scale, stats);
+  reserve_kept(u, candidates.size(), candidates.arcs.size());
+  for (std::size_t i = 0; i < candidates.size(); ++i) clip_candidate(u, candidates[i]);
+  candidates = Candidates{};
+  return finish_union(std::move(u), straight, &pieces);
+}
+
+void Candidates::push_back(const Edge& e) {
+  int arc = -1;
+  if (e.arc) {
+    arc = static_cast<int>(arcs.size());
+    arcs.push_back({e.c, e.r, e.start, e.sweep});
+  }
+  stored.push_back({e.a, e.b, e.owner, e.touching, arc});
+}
+
+Edge Candidates::operator[](std::size_t i) const {
+  const Stored& s = stored[i];
+  if (s.arc < 0) return {false, s.a, s.b, {0, 0}, 0, 0, 0, s.owner, s.touching};
+  const ArcOf& a = arcs[static_cast<std::size_t>(s.arc)];
+  return {true, s.a, s.b, a.c, a.r, a.start, a.sweep, s.owner, s.touching};
 }
 
 }  // namespace penstroke

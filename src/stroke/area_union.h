@@ -59,6 +59,29 @@ Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching);
 Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
               std::array<int, 3> touching);
 
+// Candidates in order, held in less room than as edges: a line needs only
+// its ends, its owner and what it touches, and the circle and angles of
+// the few that are arcs are kept beside them.
+struct Candidates {
+  struct Stored {
+    Point a, b;
+    int owner;
+    std::array<int, 3> touching;
+    int arc;  // its circle and angles in `arcs`, or -1 for a line
+  };
+  struct ArcOf {
+    Point c;
+    double r, start, sweep;
+  };
+  std::vector<Stored> stored;
+  std::vector<ArcOf> arcs;
+
+  void reserve(std::size_t n) { stored.reserve(n); }
+  void push_back(const Edge& e);
+  std::size_t size() const { return stored.size(); }
+  Edge operator[](std::size_t i) const;
+};
+
 // An arc of the union's boundary: of the circle (c, r), counter-clockwise
 // from angle `start` by `sweep`.
 struct Arc {
@@ -118,6 +141,8 @@ Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge
 // The same, taking the pieces and candidates over: both are freed once
 // every candidate is clipped, before the boundary is traced.
 Boundary union_boundary(std::vector<Piece>&& pieces, std::vector<Edge>&& candidates, double scale,
+                        double straight = INFINITY, UnionStats* stats = nullptr);
+Boundary union_boundary(std::vector<Piece>&& pieces, Candidates&& candidates, double scale,
                         double straight = INFINITY, UnionStats* stats = nullptr);
 
 }  // namespace penstroke

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "stroke/outline.h"
 
@@ -101,6 +103,83 @@ TEST(AreaUnion, TwoDiscsMeetWhereTheirCirclesCross) {
       union_boundary(twice, {whole_circle(twice[0], 0), whole_circle(twice[1], 1)}, 5);
   ASSERT_EQ(once.rings.size(), 1u);
   EXPECT_EQ(once.rings[0].count, 1u);
+}
+
+// Two discs that overlap a little, each circle given in short arcs: an arc
+// whose two ends lie outside the other disc while its middle dips into it
+// is cut there all the same, and the union is one ring round both, its
+// crossings where the circles cross.
+TEST(AreaUnion, AShortArcIsCutWhereItDipsIntoADiscBetweenItsEnds) {
+  const double d = 1.9;
+  const std::vector<Piece> pieces{disc_piece({0, 0}, 1), disc_piece({0, d}, 1)};
+  // From the given angle round, in arcs of 1.14 radians (less than a
+  // quarter turn) but the last: the one from 1 spans the other disc's dip.
+  const auto arcs_of = [](const Disc& disc, double from, int owner) {
+    std::vector<Edge> out;
+    const double step = 1.14;
+    for (double at = from; at < from + 2 * PAI - 1e-9; at += step) {
+      const double sweep = std::min(step, from + 2 * PAI - at);
+      out.push_back(arc_edge(disc.c, disc.r, at, sweep, offset(disc.c, at, disc.r),
+                             offset(disc.c, at + sweep, disc.r), owner, {owner, -1, -1}));
+    }
+    return out;
+  };
+  std::vector<Edge> candidates = arcs_of(pieces[0].disc, 1.0, 0);
+  for (const Edge& e : arcs_of(pieces[1].disc, 1.0 + PAI, 1)) candidates.push_back(e);
+  const Boundary b = union_boundary(pieces, candidates, 3);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  // The circles cross at half the distance up, sqrt(1 - (d / 2)^2) to each side.
+  const double half_chord = std::sqrt(1 - d * d / 4);
+  int crossings = 0;
+  for (std::size_t i = 0; i < b.rings[0].count; ++i) {
+    const Point a = b.stretches[b.rings[0].first + i].a;
+    if (std::fabs(a.y - d / 2) < 1e-12) {
+      ++crossings;
+      EXPECT_NEAR(std::fabs(a.x), half_chord, 1e-12);
+    }
+  }
+  EXPECT_EQ(crossings, 2);
+  const double lens = 2 * std::acos(d / 2) - d * half_chord;  // the overlap of the two discs
+  EXPECT_NEAR(area_of(b, 0), 2 * PAI - lens, 1e-9);
+}
+
+// Candidates held compactly give back each edge as it was put in, lines
+// and arcs in any order, and their union is that of the same edges.
+TEST(AreaUnion, CandidatesGiveBackTheirEdgesAndTheSameUnion) {
+  const std::vector<Piece> pieces{polygon_piece({{0, 0}, {10, 0}, {10, 10}, {0, 10}}),
+                                  disc_piece({10, 10}, 2), disc_piece({0, 10}, 3)};
+  std::vector<Edge> edges = sides_of(pieces);
+  edges.insert(edges.begin() + 2, whole_circle(pieces[1], 1));
+  edges.push_back(whole_circle(pieces[2], 2));
+  Candidates held;
+  for (const Edge& e : edges) held.push_back(e);
+  ASSERT_EQ(held.size(), edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Edge e = held[i],& x = edges[i];
+    EXPECT_EQ(e.arc, x.arc);
+    EXPECT_EQ(e.a, x.a);
+    EXPECT_EQ(e.b, x.b);
+    EXPECT_EQ(e.owner, x.owner);
+    EXPECT_EQ(e.touching, x.touching);
+    if (x.arc) {
+      EXPECT_EQ(e.c, x.c);
+      EXPECT_EQ(e.r, x.r);
+      EXPECT_EQ(e.start, x.start);
+      EXPECT_EQ(e.sweep, x.sweep);
+    }
+  }
+  const Boundary from_edges = union_boundary(pieces, edges, 13);
+  const Boundary from_held = union_boundary(std::vector<Piece>(pieces), std::move(held), 13);
+  ASSERT_EQ(from_held.rings.size(), from_edges.rings.size());
+  ASSERT_EQ(from_held.stretches.size(), from_edges.stretches.size());
+  for (std::size_t i = 0; i < from_edges.stretches.size(); ++i) {
+    EXPECT_EQ(from_held.stretches[i].a, from_edges.stretches[i].a);
+    EXPECT_EQ(from_held.stretches[i].b, from_edges.stretches[i].b);
+    EXPECT_EQ(from_held.stretches[i].arc, from_edges.stretches[i].arc);
+  }
+  EXPECT_NEAR(area_of(from_held, 0), area_of(from_edges, 0), 1e-12);
 }
 
 // A square with a disc on its corner: the lines stop where they enter the

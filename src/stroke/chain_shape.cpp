@@ -85,8 +85,14 @@ ArcParts common(const ArcPart& x, const ArcPart& y) {
 
 struct Built {
   std::vector<Piece> pieces;
-  std::vector<Edge> candidates;
+  Candidates candidates;
+  // Solids that are not written are folded as they are made (fold_solids),
+  // judged where they will lie: `origin` is the chain's own frame's.
+  bool keep_solids = true;
+  Point origin{};
 };
+
+void fold_solids(std::vector<Solid>& solids, const Built& b);
 
 // How a piece near a pointed tip stands to the chord between the tip's
 // tangent points: wholly in front of it, cut by it with what lies behind
@@ -166,7 +172,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   // vector that doubles as it fills can take twice the room at the end.
   circles.reserve(vertices + 1);
   b.pieces.reserve(vertices + segments + 3);
-  out.solids.reserve(2 * segments + 4);
+  if (b.keep_solids) out.solids.reserve(2 * segments + 4);
   if (outline) b.candidates.reserve(2 * segments + vertices + 5);
   for (std::size_t k = 0; k < vertices; ++k) {
     circles.push_back({sp.points[k].x, sp.points[k].y, rho[k]});
@@ -206,8 +212,9 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Circle& cb = circles[circle_at_end(i)];
     const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
     const double theta = direction(pb - pa), phi = phis[i];
-    return Touch{theta, offset(pa, theta + phi, ca.r), offset(pa, theta - phi, ca.r),
-                 offset(pb, theta + phi, cb.r), offset(pb, theta - phi, cb.r)};
+    // Each side's direction once, for both its circles (as offset() takes it).
+    const Point left = unit(theta + phi), right = unit(theta - phi);
+    return Touch{theta, pa + ca.r * left, pa + ca.r * right, pb + cb.r * left, pb + cb.r * right};
   };
   // A pointed tip runs from the tangent points back to the chain's end
   // while that end lies behind the chord between them and within the
@@ -339,6 +346,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
       if (!closed && !tip_pointed[1])
         out.solids.push_back({Solid::arc, {}, cb, theta - phi, theta + phi});
     }
+    fold_solids(out.solids, b);
   }
   if (closed && r0 != r1) out.solids.push_back({Solid::arc, {}, circles[0], 0, kTwoPi});
 
@@ -483,6 +491,7 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
     if (i + 1 < segments && (added.empty() || !added[i + 1]))
       join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
+    fold_solids(out.solids, b);
   }
   if (closed) join(segments - 1, 0, sp.points[0], std::max(r0, r1), r0 == r1);
 }
@@ -515,25 +524,29 @@ double kept_apart(const WidthLaw& law, double follow, double total) {
 }
 
 // Back from the chain's own frame to the drawing's.
+Point moved(Point p, Point origin) {
+  return Point{origin.x == 0 ? p.x : p.x + origin.x, origin.y == 0 ? p.y : p.y + origin.y};
+}
+
+void move_circle(Circle& c, Point origin) {
+  const Point p = moved({c.x, c.y}, origin);
+  c.x = p.x;
+  c.y = p.y;
+}
+
+void move_solid(Solid& s, Point origin) {
+  for (Point& p : s.corners) p = moved(p, origin);
+  move_circle(s.circle, origin);
+}
+
 void move_back(ChainStroke& out, Point origin) {
-  const auto moved = [origin](Point p) {
-    return Point{origin.x == 0 ? p.x : p.x + origin.x, origin.y == 0 ? p.y : p.y + origin.y};
-  };
-  const auto moved_circle = [&](Circle& c) {
-    const Point p = moved({c.x, c.y});
-    c.x = p.x;
-    c.y = p.y;
-  };
-  for (Circle& c : out.circles) moved_circle(c);
-  for (Solid& s : out.solids) {
-    for (Point& p : s.corners) p = moved(p);
-    moved_circle(s.circle);
-  }
+  for (Circle& c : out.circles) move_circle(c, origin);
+  for (Solid& s : out.solids) move_solid(s, origin);
   for (Stretch& e : out.outline.stretches) {
-    e.a = moved(e.a);
-    e.b = moved(e.b);
+    e.a = moved(e.a, origin);
+    e.b = moved(e.b, origin);
   }
-  for (Arc& a : out.outline.arcs) a.c = moved(a.c);
+  for (Arc& a : out.outline.arcs) a.c = moved(a.c, origin);
 }
 
 // Whether a solid has no width the host's digits can show: a polygon whose
@@ -550,6 +563,40 @@ bool flat(const Solid& s) {
     longest = std::max(longest, length(c - a));
   }
   return !(std::fabs(area) > 0.5 * kHostUnit * longest);
+}
+
+// Every number of a solid's records within what the host takes, as the
+// writer asks of each solid it writes.
+bool in_range(const Solid& s) {
+  const auto within = [](double v) { return std::fabs(v) <= kMaxDrawnMagnitude; };
+  if (!within(s.circle.x) || !within(s.circle.y) || !within(s.circle.r)) return false;
+  for (const Point p : s.corners) {
+    if (!within(p.x) || !within(p.y)) return false;
+  }
+  return true;
+}
+
+// Solids not written still decide whether the stroke is drawn (some solid
+// has width) and drawable (those with width lie in range): of the flat ones
+// none is kept, of the others one in range and one out of it, which answer
+// both as all of them would. In batches, so that a chain holds a few at a
+// time rather than two for each of its segments.
+constexpr std::size_t kFoldBatch = 64;
+
+void fold_solids(std::vector<Solid>& solids, const Built& b) {
+  if (b.keep_solids || solids.size() < kFoldBatch) return;
+  std::size_t n = 0;
+  bool inside = false, outside = false;
+  for (const Solid& s : solids) {
+    Solid there = s;
+    move_solid(there, b.origin);
+    // Whether it is flat matters only where it would be a witness.
+    bool& seen = in_range(there) ? inside : outside;
+    if (seen || flat(there)) continue;
+    seen = true;
+    solids[n++] = s;
+  }
+  solids.resize(n);
 }
 
 // The outline without lines of no length, and arcs of next to none, that
@@ -576,7 +623,7 @@ void drop_empty_stretches(Boundary& outline) {
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         Profile profile, UnionStats* stats) {
+                         Profile profile, UnionStats* stats, bool solids) {
   ChainStroke out{false, false, 0, {}, {}, {}};
   const std::vector<Point>& v = chain.points;
   double total = 0, magnitude = 0;
@@ -608,6 +655,8 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   for (const Point p : whole.points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
   const double eps = kCoincident * scale;
   Built b;
+  b.keep_solids = solids;
+  b.origin = origin;
   // A profile's law is followed through points added along the spine.
   const double follow = kProfileFollow * std::max(r0, r1);
   std::vector<bool> added;

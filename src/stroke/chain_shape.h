@@ -38,9 +38,13 @@ struct ChainStroke {
 // and joins at its first point with the larger radius. Too close when round
 // or pointed tips take the whole length (2 r0 or 2 r1 at least the length).
 // Nothing is drawn for that, for a radius below zero or both zero, or for
-// numbers that are not finite. The outline is computed only when asked.
+// numbers that are not finite. The outline is computed only when asked;
+// without `solids`, the solids are not kept but for one or two that stand
+// for the rest: the stroke is drawn, and its solids' numbers in range,
+// exactly when they would be with all of them.
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         Profile profile = Profile::straight, UnionStats* stats = nullptr);
+                         Profile profile = Profile::straight, UnionStats* stats = nullptr,
+                         bool solids = true);
 
 // A miter reaches at most this many radii from its vertex.
 constexpr double kMiterLimit = 4;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "stroke/outline.h"
 
@@ -83,6 +85,80 @@ TEST(ChainShape, TheUnionLooksAtABoundedNumberOfPiecesForEachLine) {
     }
     EXPECT_LE(stats.pieces_looked_at, 40u * kLines);
     EXPECT_LE(stats.pieces_weighed, 10u * kLines);
+  }
+}
+
+// A wave of `lines` lines of about 1 along x from `from`.
+Chain wave(Point from, int lines = kLines) {
+  Chain c{{}, false, 0, {}};
+  for (int i = 0; i <= lines; ++i) c.points.push_back(from + Point{1.0 * i, 3 * std::sin(i * 0.1)});
+  return c;
+}
+
+// From just inside the edge of the range the host takes out past it, and
+// back in 50 higher for the rest of kLines lines.
+Chain out_and_back() {
+  Chain c{{}, false, 0, {}};
+  const Point turn{kMaxDrawnMagnitude + 100, 0};
+  for (int i = -200; i <= 0; ++i) c.points.push_back(turn + Point{1.0 * i, 3 * std::sin(i * 0.1)});
+  for (int i = 0; i < kLines - 200; ++i) c.points.push_back(turn + Point{-1.0 * i, 50 + 3 * std::sin(i * 0.1)});
+  return c;
+}
+
+// Whether every number of every solid lies within what the host takes.
+bool solids_in_range(const ChainStroke& s) {
+  const auto within = [](double v) { return std::fabs(v) <= kMaxDrawnMagnitude; };
+  for (const Solid& solid : s.solids) {
+    if (!within(solid.circle.x) || !within(solid.circle.y) || !within(solid.circle.r)) return false;
+    for (const Point p : solid.corners) {
+      if (!within(p.x) || !within(p.y)) return false;
+    }
+  }
+  return true;
+}
+
+// Built for its lines alone, a chain keeps few of its solids, and is drawn,
+// with its solids in range, exactly when it is with all of them: a wave,
+// square and round; one too thin for any solid to show in the host's
+// digits, which is not drawn; one growing from nothing, whose first solid
+// is too thin to show (short ones too, where it may stand among few); and
+// one that goes out past the edge of the range the host takes and back,
+// whose solids out there are out of range.
+TEST(ChainShape, WithoutItsSolidsAChainIsDrawnExactlyWhenItIsWithThem) {
+  struct Case {
+    std::string name;
+    Chain chain;
+    int mode;
+    double r0, r1;
+    bool drawn, in_range;
+  };
+  std::vector<Case> cases = {
+      {"wave, square ends", wave({0, 0}), 1, 2, 2, true, true},
+      {"wave, round ends", wave({-5e5, 3e5}), 2, 2, 2, true, true},
+      {"wave, pointed ends", wave({0, 0}), 3, 0.5, 0.5, true, true},
+      {"hairline", wave({0, 0}), 2, 1e-13, 1e-13, false, true},
+      {"growing from nothing", wave({0, 0}), 2, 0, 2, true, true},
+      {"out of range and back", out_and_back(), 2, 2, 2, true, false},
+  };
+  for (int lines = 20; lines <= 60; ++lines) {
+    cases.push_back({"growing from nothing, " + std::to_string(lines) + " lines",
+                     wave({0, 0}, lines), 2, 0, 2, true, true});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChainStroke with = chain_stroke(c.chain, c.mode, c.r0, c.r1, true);
+    const ChainStroke without =
+        chain_stroke(c.chain, c.mode, c.r0, c.r1, true, Profile::straight, nullptr, false);
+    EXPECT_EQ(with.drawn, c.drawn);
+    EXPECT_EQ(without.drawn, c.drawn);
+    EXPECT_EQ(solids_in_range(with), c.in_range);
+    EXPECT_EQ(solids_in_range(without), c.in_range);
+    EXPECT_EQ(without.outline.stretches.size(), with.outline.stretches.size());
+    if (c.drawn && c.chain.points.size() > static_cast<std::size_t>(kLines)) {
+      // Far out, rounding straightens the wave into a hundred or so pieces.
+      EXPECT_GT(with.solids.size(), 100u);
+      EXPECT_LT(10 * without.solids.size(), with.solids.size());
+    }
   }
 }
 
