@@ -49,7 +49,9 @@ struct Band {
     double k;
   };
   At at(double u) const {
-    const double cu = trig::cos(u), su = trig::sin(u), f = curve.flat, r = curve.r;
+    // One reduction for both: the same bits as trig::cos and trig::sin.
+    const trig::SinCos sc = trig::sin_cos(u);
+    const double cu = sc.cos, su = sc.sin, f = curve.flat, r = curve.r;
     const double a = r * cu, b = r * f * su, da = -r * su, db = r * f * cu;
     const Point c{curve.centre.x + a * ct - b * st, curve.centre.y + a * st + b * ct};
     const Point v{da * ct - db * st, da * st + db * ct};
