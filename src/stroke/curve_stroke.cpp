@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "stroke/side_fit.h"
 
@@ -33,8 +35,8 @@ struct Band {
   Curve curve;
   ArcLength lengths;
   int mode;
-  double sa, sb;     // the spine: lengths from the curve's start
-  double r0, slope;  // the half-width at sa, and its change by length
+  double sa, sb;        // the spine: lengths from the curve's start
+  double r0, slope;     // the half-width at sa, and its change by length
   double lean, cosine;  // round shapes lean their sides back by the taper
 
   double ct, st;  // the tilt's cosine and sine, once
@@ -59,13 +61,20 @@ struct Band {
     return {c, (1 / speed) * v, r * r * f / (speed * speed * speed)};
   }
 
+  // The curve and the half-width at one parameter: what both sides' points
+  // there are made of.
+  struct Sample {
+    At here;
+    double w;
+  };
+  Sample sample(double u) const { return {at(u), width(lengths.length_to(u))}; }
+
   // The side's point and unit tangent at parameter u; side +1 is the left.
-  Point point(double u, int side) const {
-    const At here = at(u);
-    const Point t = here.t, n = left_normal(t);
-    const double w = width(lengths.length_to(u));
-    return here.c + w * ((side * cosine) * n - lean * t);
+  Point point(const Sample& s, int side) const {
+    const Point t = s.here.t, n = left_normal(t);
+    return s.here.c + s.w * ((side * cosine) * n - lean * t);
   }
+  Point point(double u, int side) const { return point(sample(u), side); }
   Point tangent(double u, int side) const {
     const At here = at(u);
     const Point t = here.t, n = left_normal(t);
@@ -151,9 +160,20 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
   // Each chord of the inner side as long as keeps its middle within tol:
   // out from the last one's length, doubling while it holds, then halving
   // between what holds and what not.
+  std::vector<Band::Sample> at_u{band.sample(u0)};  // the samples at u
+  // The search asks for the same parameters again and again (a doubled or
+  // halved step, its middle, the next chord's start): each is sampled once.
+  std::vector<std::pair<double, Band::Sample>> asked;
+  const auto sampled = [&](double p) -> const Band::Sample& {
+    for (const auto& [v, s] : asked) {
+      if (v == p) return s;
+    }
+    asked.emplace_back(p, band.sample(p));
+    return asked.back().second;
+  };
   const auto holds = [&](double from, double h) {
-    const Point a = band.point(from, inner), c = band.point(from + h, inner);
-    const Point m = band.point(from + 0.5 * h, inner);
+    const Point a = band.point(sampled(from), inner), c = band.point(sampled(from + h), inner);
+    const Point m = band.point(sampled(from + 0.5 * h), inner);
     const Point d = c - a;
     return std::fabs(cross(d, m - a)) <= tol * length(d);
   };
@@ -162,6 +182,7 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
   double h = (u1 - u0) / 8;
   while (u.back() < u1) {
     const double from = u.back();
+    asked.assign(1, {from, at_u.back()});
     double good = 0, bad = 0;
     for (double t = std::min(h, u1 - from);;) {
       if (holds(from, t)) {
@@ -182,12 +203,13 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     if (!(good > 0)) good = std::max(least, bad);
     h = good;
     u.push_back(good >= u1 - from ? u1 : from + good);
+    at_u.push_back(sampled(u.back()));
   }
   const std::size_t n = u.size();
   std::vector<Point> in(n), out(n);
   for (std::size_t k = 0; k < n; ++k) {
-    in[k] = band.point(u[k], inner);
-    out[k] = band.point(u[k], outer);
+    in[k] = band.point(at_u[k], inner);
+    out[k] = band.point(at_u[k], outer);
   }
   // The circle through three points.
   const auto circle_through = [](Point a, Point m, Point c, Point& centre) {
@@ -246,7 +268,8 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
         const double t = cross(out[i] - in[m], chord) / cross(d, chord);
         return in[m] + t * d;
       };
-      solids.push_back({Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
+      solids.push_back(
+          {Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
     }
     const double r = length(out[i] - best_centre);
     const double a = direction(out[i] - best_centre), c = direction(out[j] - best_centre);
@@ -256,7 +279,8 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     const Point mid = band.point(0.5 * (u[i] + u[j]), outer);
     const bool forward = cross(chord, mid - out[i]) < 0;
     const double s = forward ? a : c, e = forward ? c : a;
-    solids.push_back({Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
+    solids.push_back(
+        {Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
     i = j;
   }
 }
@@ -270,7 +294,8 @@ CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r
       mode < 1) {
     return CurveDraws::no;
   }
-  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total))
+    return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
   // A circle of even width keeps concentric sides while narrower than its
   // radius (every disc along it touches the inner circle from outside),
@@ -306,10 +331,12 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   if (d != CurveDraws::yes) return out;
   const bool closed = curve.closed;
   const double wide = std::max(r0, r1);
-  const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
+  const Point first = curve_point(curve, curve.start),
+              last = curve_point(curve, curve.start + curve.sweep);
 
   const bool round = mode != 1;
-  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1, trig::cos(curve.tilt), trig::sin(curve.tilt)};
+  Band band{
+      curve, lengths, mode, 0, total, r0, 0, 0, 1, trig::cos(curve.tilt), trig::sin(curve.tilt)};
   if (round && !closed) {
     band.sa = r0;
     band.sb = total - r1;
@@ -319,15 +346,16 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     band.lean = band.slope;
     band.cosine = std::sqrt(1 - band.slope * band.slope);
   }
-  const double ua = lengths.parameter_at(band.sa), ub = closed ? curve.start + curve.sweep
-                                                              : lengths.parameter_at(band.sb);
+  const double ua = lengths.parameter_at(band.sa),
+               ub = closed ? curve.start + curve.sweep : lengths.parameter_at(band.sb);
   const bool exact = is_circle(curve) && r0 == r1;
   if (exact && closed && !(r0 < std::fabs(curve.r))) {
     // Wider than its radius: the whole disc the stroke sweeps.
     const Point c = curve.centre;
     const double big = std::fabs(curve.r) + r0;
     const Point east{c.x + big, c.y};
-    out.circles.push_back({curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
+    out.circles.push_back(
+        {curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
     if (outline) {
       out.outline.arcs.push_back({c, big, 0, kTwoPi});
       out.outline.stretches.push_back({east, east, 0});
@@ -386,14 +414,20 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     if (point_start) {
       out.solids.push_back({Solid::triangle, {la, ra, first}, {}, 0, 0});
     } else if (round) {
-      out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
+      out.solids.push_back({Solid::arc,
+                            {},
+                            {pa.x, pa.y, r0},
+                            turned(direction(la - pa)),
                             turned(direction(ra - pa))});
     }
     if (solids) band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
     if (point_end) {
       out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
     } else if (round) {
-      out.solids.push_back({Solid::arc, {}, {pb.x, pb.y, r1}, turned(direction(rb - pb)),
+      out.solids.push_back({Solid::arc,
+                            {},
+                            {pb.x, pb.y, r1},
+                            turned(direction(rb - pb)),
                             turned(direction(lb - pb))});
     }
   } else if (outline && r0 == r1) {
