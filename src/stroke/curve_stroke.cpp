@@ -171,7 +171,30 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     asked.emplace_back(p, band.sample(p));
     return asked.back().second;
   };
+  // Where the inner side is a circle, of radius rho about the centre, a
+  // chord over the parameter step h has its middle rho (1 - cos(h/2)) from
+  // it: that decides, but where the rounding of the points could tip the
+  // test on them, which then decides as on any other side. Their rounding
+  // is a few units in the last place of the coordinates' size; `unsure`
+  // is far past it.
+  const Point centre = band.curve.centre;
+  const double rho = length(band.point(at_u[0], inner) - centre);
+  const double unsure =
+      1e-12 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(band.curve.r) + band.r0) +
+      1e-9 * tol;
   const auto holds = [&](double from, double h) {
+    const double x = 0.5 * h;
+    if (exact_outer && x <= 0.5) {
+      // 1 - cos x to x^12: past it below 1e-14 of the sum.
+      const double x2 = x * x;
+      const double sag =
+          rho * x2 *
+          (1.0 / 2 -
+           x2 * (1.0 / 24 - x2 * (1.0 / 720 - x2 * (1.0 / 40320 - x2 * (1.0 / 3628800 -
+                                                                        x2 * (1.0 / 479001600))))));
+      if (sag < tol - unsure) return true;
+      if (sag > tol + unsure) return false;
+    }
     const Point a = band.point(sampled(from), inner), c = band.point(sampled(from + h), inner);
     const Point m = band.point(sampled(from + 0.5 * h), inner);
     const Point d = c - a;
