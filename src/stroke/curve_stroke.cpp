@@ -171,30 +171,43 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     asked.emplace_back(p, band.sample(p));
     return asked.back().second;
   };
-  // Where the inner side is a circle, of radius rho about the centre, a
-  // chord over the parameter step h has its middle rho (1 - cos(h/2)) from
-  // it: that decides, but where the rounding of the points could tip the
-  // test on them, which then decides as on any other side. Their rounding
-  // is a few units in the last place of the coordinates' size; `unsure`
-  // is far past it.
-  const Point centre = band.curve.centre;
-  const double rho = length(band.point(at_u[0], inner) - centre);
+  // Where the band is a circle's of even width, both sides are circles
+  // about its centre, of radii rho (inner) and big: the tests below follow
+  // from the turn between two points alone. They decide but where the
+  // rounding of the points could tip the test on them, which then decides
+  // as on any other side. That rounding is a few units in the last place of
+  // the coordinates' size, and `unsure` is far past it; at sizes where
+  // products of the points' differences could underflow or overflow the
+  // points always decide.
+  const Point about = band.curve.centre;
+  const double rho = length(band.point(at_u[0], inner) - about);
+  const double big = length(band.point(at_u[0], outer) - about);
+  const bool circle = exact_outer && rho > 1e-30 && big < 1e30;
   const double unsure =
-      1e-12 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(band.curve.r) + band.r0) +
+      1e-12 * (std::fabs(about.x) + std::fabs(about.y) + std::fabs(band.curve.r) + band.r0) +
       1e-9 * tol;
+  // A chord over the step h has its middle rho (1 - cos(h/2)) from the
+  // side, which grows with h: steps below `surely` are within tol by more
+  // than `unsure`, those above `surely_not` beyond it (each moved out by
+  // 1e-9 of itself for the rounding of the arc cosine). Past a quarter turn
+  // the points decide.
+  const auto step_to = [&](double sag) {
+    return 2 * trig::acos(std::clamp(1 - sag / rho, -1.0, 1.0));
+  };
+  const double surely = circle ? (1 - 1e-9) * step_to(tol - unsure) : 0;
+  const double surely_not = circle ? (1 + 1e-9) * step_to(tol + unsure) : PAI;
+  // A chord of the outer side over the turn t lies big cos(t/2) from the
+  // centre, which falls with t; the inner side's points lie rho from it,
+  // and behind the chord by more than `unsure` for turns below `behind`
+  // (the inner side's ends too, (big - rho) cos(t/2) behind it).
+  const double behind = circle
+                            ? (1 - 1e-9) * 2 *
+                                  std::min(trig::acos(std::clamp((rho + unsure) / big, -1.0, 1.0)),
+                                           trig::acos(std::clamp(unsure / (big - rho), -1.0, 1.0)))
+                            : 0;
   const auto holds = [&](double from, double h) {
-    const double x = 0.5 * h;
-    if (exact_outer && x <= 0.5) {
-      // 1 - cos x to x^12: past it below 1e-14 of the sum.
-      const double x2 = x * x;
-      const double sag =
-          rho * x2 *
-          (1.0 / 2 -
-           x2 * (1.0 / 24 - x2 * (1.0 / 720 - x2 * (1.0 / 40320 - x2 * (1.0 / 3628800 -
-                                                                        x2 * (1.0 / 479001600))))));
-      if (sag < tol - unsure) return true;
-      if (sag > tol + unsure) return false;
-    }
+    if (h <= PAI / 2 && h < surely) return true;
+    if (h <= PAI / 2 && h > surely_not) return false;
     const Point a = band.point(sampled(from), inner), c = band.point(sampled(from + h), inner);
     const Point m = band.point(sampled(from + 0.5 * h), inner);
     const Point d = c - a;
@@ -266,7 +279,9 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
       // The band lies on the inner points' side of the chord, which faces
       // away from the arc.
       const double facing = cross(chord, in[i] - out[i]);
-      for (std::size_t k = i; k <= j && holds; ++k) {
+      const double turn = std::fabs(u[j] - u[i]);
+      const bool all_behind = holds && turn > 1e-30 && turn < behind;
+      for (std::size_t k = i; k <= j && holds && !all_behind; ++k) {
         holds = cross(chord, in[k] - out[i]) * facing > 0;
       }
       if (!holds) break;
