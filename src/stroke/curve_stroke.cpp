@@ -42,6 +42,9 @@ struct Band {
   double ct, st;  // the tilt's cosine and sine, once
 
   double width(double s) const { return r0 + slope * (s - sa); }
+  // The half-width at parameter u. An even width needs no arc length (an
+  // ellipse's is an integral): r0 + 0 (s - sa) is r0 for any finite s.
+  double width_at(double u) const { return slope == 0 ? r0 : width(lengths.length_to(u)); }
 
   // The curve at parameter u: its point, unit tangent and curvature, as
   // curve_point, curve_tangent and curve_curvature have them, from one
@@ -67,7 +70,7 @@ struct Band {
     At here;
     double w;
   };
-  Sample sample(double u) const { return {at(u), width(lengths.length_to(u))}; }
+  Sample sample(double u) const { return {at(u), width_at(u)}; }
 
   // The side's point and unit tangent at parameter u; side +1 is the left.
   Point point(const Sample& s, int side) const {
@@ -78,7 +81,7 @@ struct Band {
   Point tangent(double u, int side) const {
     const At here = at(u);
     const Point t = here.t, n = left_normal(t);
-    const double w = width(lengths.length_to(u)), k = here.k;
+    const double w = width_at(u), k = here.k;
     const double b = side * cosine;
     const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
                               : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
