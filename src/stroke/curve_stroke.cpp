@@ -408,8 +408,9 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   }
   double reach = 0;
   for (int i = 0; i <= 16; ++i) {
-    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, -1) - curve.centre));
-    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, 1) - curve.centre));
+    const Band::Sample here = band.sample(ua + (ub - ua) * i / 16);  // for both sides
+    reach = std::max(reach, length(band.point(here, -1) - curve.centre));
+    reach = std::max(reach, length(band.point(here, 1) - curve.centre));
   }
   const double tol = kSideTolerance * reach;
 
