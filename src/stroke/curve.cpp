@@ -76,8 +76,9 @@ double ArcLength::length_to(double at) const {
 
 double ArcLength::parameter_at(double at) const {
   if (u.empty()) return curve.start + at / std::fabs(curve.r);
-  const std::size_t i = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
-      std::upper_bound(s.begin(), s.end(), at) - s.begin() - 1, 0, kPieces - 1));
+  const std::size_t i = static_cast<std::size_t>(
+      std::clamp<std::ptrdiff_t>(std::upper_bound(s.begin(), s.end(), at) - s.begin() - 1, 0,
+                                 kPieces - 1));
   // Newton's steps from the piece's linear guess: the speed is the
   // derivative of the length.
   double p = u[i] + (u[i + 1] - u[i]) * ((at - s[i]) / (s[i + 1] - s[i]));
@@ -97,8 +98,7 @@ ArcLength arc_length_of(const Curve& c) {
   a.u.resize(kPieces + 1);
   a.s.resize(kPieces + 1);
   a.s[0] = 0;
-  for (int i = 0; i <= kPieces; ++i)
-    a.u[static_cast<std::size_t>(i)] = c.start + c.sweep * i / kPieces;
+  for (int i = 0; i <= kPieces; ++i) a.u[static_cast<std::size_t>(i)] = c.start + c.sweep * i / kPieces;
   const trig::SinCos tilt = tilt_of(c);
   for (std::size_t i = 1; i <= kPieces; ++i) {
     a.s[i] = a.s[i - 1] + gauss(c, tilt, a.u[i - 1], a.u[i]);

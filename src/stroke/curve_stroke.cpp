@@ -35,8 +35,8 @@ struct Band {
   Curve curve;
   ArcLength lengths;
   int mode;
-  double sa, sb;        // the spine: lengths from the curve's start
-  double r0, slope;     // the half-width at sa, and its change by length
+  double sa, sb;     // the spine: lengths from the curve's start
+  double r0, slope;  // the half-width at sa, and its change by length
   double lean, cosine;  // round shapes lean their sides back by the taper
 
   double ct, st;  // the tilt's cosine and sine, once
@@ -309,8 +309,7 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
         const double t = cross(out[i] - in[m], chord) / cross(d, chord);
         return in[m] + t * d;
       };
-      solids.push_back(
-          {Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
+      solids.push_back({Solid::quadrilateral, {in[k], in[k + 1], on_chord(k + 1), on_chord(k)}, {}, 0, 0});
     }
     const double r = length(out[i] - best_centre);
     const double a = direction(out[i] - best_centre), c = direction(out[j] - best_centre);
@@ -320,8 +319,7 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     const Point mid = band.point(0.5 * (u[i] + u[j]), outer);
     const bool forward = cross(chord, mid - out[i]) < 0;
     const double s = forward ? a : c, e = forward ? c : a;
-    solids.push_back(
-        {Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
+    solids.push_back({Solid::arc, {}, Circle{best_centre.x, best_centre.y, r}, turned(s), turned(e)});
     i = j;
   }
 }
@@ -335,8 +333,7 @@ CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r
       mode < 1) {
     return CurveDraws::no;
   }
-  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total))
-    return CurveDraws::too_close;
+  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
   // A circle of even width keeps concentric sides while narrower than its
   // radius (every disc along it touches the inner circle from outside),
@@ -372,12 +369,10 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   if (d != CurveDraws::yes) return out;
   const bool closed = curve.closed;
   const double wide = std::max(r0, r1);
-  const Point first = curve_point(curve, curve.start),
-              last = curve_point(curve, curve.start + curve.sweep);
+  const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
 
   const bool round = mode != 1;
-  Band band{
-      curve, lengths, mode, 0, total, r0, 0, 0, 1, trig::cos(curve.tilt), trig::sin(curve.tilt)};
+  Band band{curve, lengths, mode, 0, total, r0, 0, 0, 1, trig::cos(curve.tilt), trig::sin(curve.tilt)};
   if (round && !closed) {
     band.sa = r0;
     band.sb = total - r1;
@@ -387,16 +382,15 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     band.lean = band.slope;
     band.cosine = std::sqrt(1 - band.slope * band.slope);
   }
-  const double ua = lengths.parameter_at(band.sa),
-               ub = closed ? curve.start + curve.sweep : lengths.parameter_at(band.sb);
+  const double ua = lengths.parameter_at(band.sa), ub = closed ? curve.start + curve.sweep
+                                                              : lengths.parameter_at(band.sb);
   const bool exact = is_circle(curve) && r0 == r1;
   if (exact && closed && !(r0 < std::fabs(curve.r))) {
     // Wider than its radius: the whole disc the stroke sweeps.
     const Point c = curve.centre;
     const double big = std::fabs(curve.r) + r0;
     const Point east{c.x + big, c.y};
-    out.circles.push_back(
-        {curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
+    out.circles.push_back({curve_point(curve, curve.start).x, curve_point(curve, curve.start).y, r0});
     if (outline) {
       out.outline.arcs.push_back({c, big, 0, kTwoPi});
       out.outline.stretches.push_back({east, east, 0});
@@ -456,20 +450,14 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     if (point_start) {
       out.solids.push_back({Solid::triangle, {la, ra, first}, {}, 0, 0});
     } else if (round) {
-      out.solids.push_back({Solid::arc,
-                            {},
-                            {pa.x, pa.y, r0},
-                            turned(direction(la - pa)),
+      out.solids.push_back({Solid::arc, {}, {pa.x, pa.y, r0}, turned(direction(la - pa)),
                             turned(direction(ra - pa))});
     }
     if (solids) band_solids(band, ua, ub, exact, (exact ? 1 : kSolidMargin) * tol, out.solids);
     if (point_end) {
       out.solids.push_back({Solid::triangle, {lb, rb, last}, {}, 0, 0});
     } else if (round) {
-      out.solids.push_back({Solid::arc,
-                            {},
-                            {pb.x, pb.y, r1},
-                            turned(direction(rb - pb)),
+      out.solids.push_back({Solid::arc, {}, {pb.x, pb.y, r1}, turned(direction(rb - pb)),
                             turned(direction(lb - pb))});
     }
   } else if (outline && r0 == r1) {
