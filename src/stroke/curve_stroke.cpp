@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "stroke/side_fit.h"
 
@@ -40,6 +42,9 @@ struct Band {
   double ct, st;  // the tilt's cosine and sine, once
 
   double width(double s) const { return r0 + slope * (s - sa); }
+  // The half-width at parameter u. An even width needs no arc length (an
+  // ellipse's is an integral): r0 + 0 (s - sa) is r0 for any finite s.
+  double width_at(double u) const { return slope == 0 ? r0 : width(lengths.length_to(u)); }
 
   // The curve at parameter u: its point, unit tangent and curvature, as
   // curve_point, curve_tangent and curve_curvature have them, from one
@@ -49,7 +54,9 @@ struct Band {
     double k;
   };
   At at(double u) const {
-    const double cu = trig::cos(u), su = trig::sin(u), f = curve.flat, r = curve.r;
+    // One reduction for both: the same bits as trig::cos and trig::sin.
+    const trig::SinCos sc = trig::sin_cos(u);
+    const double cu = sc.cos, su = sc.sin, f = curve.flat, r = curve.r;
     const double a = r * cu, b = r * f * su, da = -r * su, db = r * f * cu;
     const Point c{curve.centre.x + a * ct - b * st, curve.centre.y + a * st + b * ct};
     const Point v{da * ct - db * st, da * st + db * ct};
@@ -57,17 +64,24 @@ struct Band {
     return {c, (1 / speed) * v, r * r * f / (speed * speed * speed)};
   }
 
+  // The curve and the half-width at one parameter: what both sides' points
+  // there are made of.
+  struct Sample {
+    At here;
+    double w;
+  };
+  Sample sample(double u) const { return {at(u), width_at(u)}; }
+
   // The side's point and unit tangent at parameter u; side +1 is the left.
-  Point point(double u, int side) const {
-    const At here = at(u);
-    const Point t = here.t, n = left_normal(t);
-    const double w = width(lengths.length_to(u));
-    return here.c + w * ((side * cosine) * n - lean * t);
+  Point point(const Sample& s, int side) const {
+    const Point t = s.here.t, n = left_normal(t);
+    return s.here.c + s.w * ((side * cosine) * n - lean * t);
   }
+  Point point(double u, int side) const { return point(sample(u), side); }
   Point tangent(double u, int side) const {
     const At here = at(u);
     const Point t = here.t, n = left_normal(t);
-    const double w = width(lengths.length_to(u)), k = here.k;
+    const double w = width_at(u), k = here.k;
     const double b = side * cosine;
     const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
                               : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
@@ -149,9 +163,56 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
   // Each chord of the inner side as long as keeps its middle within tol:
   // out from the last one's length, doubling while it holds, then halving
   // between what holds and what not.
+  std::vector<Band::Sample> at_u{band.sample(u0)};  // the samples at u
+  // The search asks for the same parameters again and again (a doubled or
+  // halved step, its middle, the next chord's start): each is sampled once.
+  std::vector<std::pair<double, Band::Sample>> asked;
+  const auto sampled = [&](double p) -> const Band::Sample& {
+    for (const auto& [v, s] : asked) {
+      if (v == p) return s;
+    }
+    asked.emplace_back(p, band.sample(p));
+    return asked.back().second;
+  };
+  // Where the band is a circle's of even width, both sides are circles
+  // about its centre, of radii rho (inner) and big: the tests below follow
+  // from the turn between two points alone. They decide but where the
+  // rounding of the points could tip the test on them, which then decides
+  // as on any other side. That rounding is a few units in the last place of
+  // the coordinates' size, and `unsure` is far past it; at sizes where
+  // products of the points' differences could underflow or overflow the
+  // points always decide.
+  const Point about = band.curve.centre;
+  const double rho = length(band.point(at_u[0], inner) - about);
+  const double big = length(band.point(at_u[0], outer) - about);
+  const bool circle = exact_outer && rho > 1e-30 && big < 1e30;
+  const double unsure =
+      1e-12 * (std::fabs(about.x) + std::fabs(about.y) + std::fabs(band.curve.r) + band.r0) +
+      1e-9 * tol;
+  // A chord over the step h has its middle rho (1 - cos(h/2)) from the
+  // side, which grows with h: steps below `surely` are within tol by more
+  // than `unsure`, those above `surely_not` beyond it (each moved out by
+  // 1e-9 of itself for the rounding of the arc cosine). Past a quarter turn
+  // the points decide.
+  const auto step_to = [&](double sag) {
+    return 2 * trig::acos(std::clamp(1 - sag / rho, -1.0, 1.0));
+  };
+  const double surely = circle ? (1 - 1e-9) * step_to(tol - unsure) : 0;
+  const double surely_not = circle ? (1 + 1e-9) * step_to(tol + unsure) : PAI;
+  // A chord of the outer side over the turn t lies big cos(t/2) from the
+  // centre, which falls with t; the inner side's points lie rho from it,
+  // and behind the chord by more than `unsure` for turns below `behind`
+  // (the inner side's ends too, (big - rho) cos(t/2) behind it).
+  const double behind = circle
+                            ? (1 - 1e-9) * 2 *
+                                  std::min(trig::acos(std::clamp((rho + unsure) / big, -1.0, 1.0)),
+                                           trig::acos(std::clamp(unsure / (big - rho), -1.0, 1.0)))
+                            : 0;
   const auto holds = [&](double from, double h) {
-    const Point a = band.point(from, inner), c = band.point(from + h, inner);
-    const Point m = band.point(from + 0.5 * h, inner);
+    if (h <= PAI / 2 && h < surely) return true;
+    if (h <= PAI / 2 && h > surely_not) return false;
+    const Point a = band.point(sampled(from), inner), c = band.point(sampled(from + h), inner);
+    const Point m = band.point(sampled(from + 0.5 * h), inner);
     const Point d = c - a;
     return std::fabs(cross(d, m - a)) <= tol * length(d);
   };
@@ -160,6 +221,7 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
   double h = (u1 - u0) / 8;
   while (u.back() < u1) {
     const double from = u.back();
+    asked.assign(1, {from, at_u.back()});
     double good = 0, bad = 0;
     for (double t = std::min(h, u1 - from);;) {
       if (holds(from, t)) {
@@ -180,12 +242,13 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     if (!(good > 0)) good = std::max(least, bad);
     h = good;
     u.push_back(good >= u1 - from ? u1 : from + good);
+    at_u.push_back(sampled(u.back()));
   }
   const std::size_t n = u.size();
   std::vector<Point> in(n), out(n);
   for (std::size_t k = 0; k < n; ++k) {
-    in[k] = band.point(u[k], inner);
-    out[k] = band.point(u[k], outer);
+    in[k] = band.point(at_u[k], inner);
+    out[k] = band.point(at_u[k], outer);
   }
   // The circle through three points.
   const auto circle_through = [](Point a, Point m, Point c, Point& centre) {
@@ -219,7 +282,9 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
       // The band lies on the inner points' side of the chord, which faces
       // away from the arc.
       const double facing = cross(chord, in[i] - out[i]);
-      for (std::size_t k = i; k <= j && holds; ++k) {
+      const double turn = std::fabs(u[j] - u[i]);
+      const bool all_behind = holds && turn > 1e-30 && turn < behind;
+      for (std::size_t k = i; k <= j && holds && !all_behind; ++k) {
         holds = cross(chord, in[k] - out[i]) * facing > 0;
       }
       if (!holds) break;
@@ -337,8 +402,9 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   }
   double reach = 0;
   for (int i = 0; i <= 16; ++i) {
-    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, -1) - curve.centre));
-    reach = std::max(reach, length(band.point(ua + (ub - ua) * i / 16, 1) - curve.centre));
+    const Band::Sample here = band.sample(ua + (ub - ua) * i / 16);  // for both sides
+    reach = std::max(reach, length(band.point(here, -1) - curve.centre));
+    reach = std::max(reach, length(band.point(here, 1) - curve.centre));
   }
   const double tol = kSideTolerance * reach;
 
