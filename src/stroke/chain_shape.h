@@ -5,6 +5,7 @@
 
 #include "stroke/area_union.h"
 #include "stroke/chain_graph.h"
+#include "stroke/curve.h"
 #include "stroke/outline.h"
 #include "stroke/profile.h"
 
@@ -39,8 +40,20 @@ struct ChainStroke {
 // or pointed tips take the whole length (2 r0 or 2 r1 at least the length).
 // Nothing is drawn for that, for a radius below zero or both zero, or for
 // numbers that are not finite. The outline is computed only when asked.
+//
+// `curves`, when given, makes some of the chain's pieces curves: by piece,
+// an index into `curves` (each run the chain's way, from the piece's first
+// point to its second) or -1 for a line. The taper then runs over the arc
+// length of the whole chain, a curve's ends cut square across its own
+// direction and its tips moved in along it; the union is built on the
+// curves sampled finely, and the sides along them drawn again as arcs.
+struct ChainCurves {
+  std::vector<int> of_piece;
+  std::vector<Curve> curves;
+};
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         Profile profile = Profile::straight, UnionStats* stats = nullptr);
+                         Profile profile = Profile::straight, UnionStats* stats = nullptr,
+                         const ChainCurves* curves = nullptr);
 
 // A miter reaches at most this many radii from its vertex.
 constexpr double kMiterLimit = 4;
