@@ -13,7 +13,8 @@ corner between members.
 Reads the records as chain_geometry_test.py does and the curves as
 curve_geometry_test.py does (their helpers). Needs Debian's
 python3-shapely; PENSTROKE_PROGRAM names the program. ARC_CHAIN_CASES
-(names, comma-separated) runs only those cases."""
+(names, comma-separated; "chain of one curve" for the bytes of a chain
+of one arc) runs only those cases."""
 
 import math
 import os
@@ -248,7 +249,7 @@ def ideal_of(expected, shape):
     return ideal_chain(members, closed, shape)
 
 
-def spine_points(expected):
+def spine_points(expected, shape):
     """Points along the expected stroke's spine, and the half-width there,
     away from its ends and corners by three radii."""
     if isinstance(expected, Ellipse):
@@ -256,7 +257,7 @@ def spine_points(expected):
     members, closed = expected
     pts, _, _, along, node = chain_samples(members)
     total = along[-1]
-    a, b = (0.0, total) if closed else (R0, total - R1)
+    a, b = (0.0, total) if closed or shape == 1 else (R0, total - R1)
     corners = [along[k] for k in range(len(pts)) if node[k]] + [a, b]
     # A full circle starts at its angle 0 and joins there.
     step = max(1, len(pts) // 60)
@@ -295,12 +296,19 @@ class ArcChainGeometry(unittest.TestCase):
                         self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
                         enclosed = enclosed.symmetric_difference(Polygon(ring))
                     self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
-                    for p, expected_w in spine_points(x):
+                    # The half-width along the spine: every disc touches both
+                    # sides (round); square ends' sides lean with the taper,
+                    # and are as near as the ideal's.
+                    for p, expected_w in spine_points(x, shape):
                         got = enclosed.boundary.distance(Point(p))
+                        if shape == 1:
+                            expected_w = area.boundary.distance(Point(p))
                         self.assertLess(abs(got - expected_w), TOLERANCE, "half-width at %r" % (p,))
 
     def test_one_curve_chain_is_its_curve(self):
         """A chain of one arc writes the bytes -a writes for it."""
+        if ONLY and "chain of one curve" not in ONLY:
+            self.skipTest("not among ARC_CHAIN_CASES")
         for shape in SHAPES:
             for output in (1, 2, 3):
                 with self.subTest(shape=shape, output=output):
@@ -309,10 +317,12 @@ class ArcChainGeometry(unittest.TestCase):
                                      run([ONCE.record], ["-a"] + options))
 
 
+ONLY = [c for c in os.environ.get("ARC_CHAIN_CASES", "").split(",") if c]
+
+
 def add_cases():
-    only = [c for c in os.environ.get("ARC_CHAIN_CASES", "").split(",") if c]
     for name in CASES:
-        if only and name not in only:
+        if ONLY and name not in ONLY:
             continue
         for shape in SHAPES:
             def test(self, name=name, shape=shape):

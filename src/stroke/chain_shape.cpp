@@ -315,6 +315,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   // uncovered beside their common end only a sliver of the disc there, as
   // deep as its radius times 1 - cos of half their turn.
   const auto covered = [&](std::size_t i) {
+    if (smooth.empty()) return false;
     const std::size_t k = i + 1;
     if (k >= segments || k >= smooth.size() || !smooth[k] || cut[k] != Cut::none) return false;
     const Point u0 = sp.points[k] - sp.points[k - 1], u1 = sp.points[k + 1] - sp.points[k];
@@ -344,9 +345,21 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
       }
     }
     if (!swallowed[i]) out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
-    if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i)) &&
-        !covered(i)) {
-      out.solids.push_back(disc_solid(circle_at_end(i)));
+    if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
+      if (!covered(i)) {
+        out.solids.push_back(disc_solid(circle_at_end(i)));
+      } else {
+        // The two quadrilaterals' ends leave a thin wedge open on the
+        // outer side of the turn, and overlap on the inner: the hull of
+        // the four ends, each side's from the one behind to the one ahead,
+        // fills it.
+        const Touch next = touch(i + 1);
+        const Point way = sp.points[i + 2] - sp.points[i];
+        const bool r_ahead = dot(next.ra - rb, way) >= 0, l_ahead = dot(next.la - lb, way) >= 0;
+        const Point r_behind = r_ahead ? rb : next.ra, r_front = r_ahead ? next.ra : rb;
+        const Point l_behind = l_ahead ? lb : next.la, l_front = l_ahead ? next.la : lb;
+        out.solids.push_back({Solid::quadrilateral, {r_behind, r_front, l_front, l_behind}, {}, 0, 0});
+      }
     }
     if (i == 0) {
       first_l = la;
@@ -505,7 +518,42 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
       add_polygon(b, out, outline, flush, {v, first, last});
     }
   };
+  // Along a curve tighter than the stroke is wide, a side's offsets cross
+  // behind the curve's centre: the piece is the half on the other side, a
+  // triangle to where the two normals meet, and the one beyond that.
+  const auto crossed = [&](std::size_t i) {
+    const Point p = sp.points[i], q = sp.points[i + 1];
+    for (const int sd : {1, -1}) {
+      const Point a = sd > 0 ? left0[i] : right0[i], c = sd > 0 ? left1[i] : right1[i];
+      if (!(dot(c - a, q - p) < 0)) continue;
+      const double den = cross(normal0[i], normal1[i]);
+      if (den == 0) return false;
+      const Point x = p + (cross(q - p, normal1[i]) / den) * normal0[i];
+      const auto ccw = [&](std::initializer_list<Point> pts) {
+        std::vector<Point> v(pts);
+        double area = 0;
+        for (std::size_t k = 0; k < v.size(); ++k) area += cross(v[k], v[(k + 1) % v.size()]);
+        if (area < 0) std::reverse(v.begin(), v.end());
+        return v;
+      };
+      const Point far0 = sd > 0 ? right0[i] : left0[i], far1 = sd > 0 ? right1[i] : left1[i];
+      for (const auto& v : {ccw({p, q, far1, far0}), ccw({p, x, q}), ccw({x, a, c})}) {
+        if (v.size() == 4) {
+          add_polygon(b, out, outline, false, {v[0], v[1], v[2], v[3]});
+        } else {
+          add_polygon(b, out, outline, false, {v[0], v[1], v[2]});
+        }
+      }
+      return true;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < segments; ++i) {
+    if (!heading.empty() && crossed(i)) {
+      if (i + 1 < segments && (added.empty() || !added[i + 1]))
+        join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
+      continue;
+    }
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
@@ -610,7 +658,9 @@ struct Sampled {
   std::vector<MemberCurve> members;  // in the drawing's frame
 };
 
-Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax) {
+// `tips`: the lengths along where tip circles sit.
+Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax,
+                      const std::vector<double>& tips) {
   Sampled out;
   const std::vector<Point>& v = chain.points;
   out.points.push_back(v[0]);
@@ -624,15 +674,33 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
       continue;
     }
     const Curve& c = curves.curves[static_cast<std::size_t>(k)];
-    MemberCurve m{c, arc_length_of(c), from, sample_step(least_radius(c), kCurveSag * rmax)};
+    const double least = least_radius(c);
+    MemberCurve m{c, arc_length_of(c), from, sample_step(least, kCurveSag * rmax)};
     const double total = m.lengths.total;
     const double n = std::clamp(std::ceil(total / m.step), 1.0, 4e6);
     m.step = total / n;
-    const auto count = static_cast<std::size_t>(n);
-    for (std::size_t j = 1; j < count; ++j) {
-      const double at = total * (static_cast<double>(j) / n);
-      out.points.push_back(curve_point(c, m.lengths.parameter_at(at)));
-      out.along.push_back(from + at);
+    // Toward a tip the chords shorten, so that the first piece after it
+    // heads as the curve does there (within kCurveSag of the radius at the
+    // tip's side), each piece at most a fixed part longer than its
+    // distance from the tip: the curve then turns the next piece's inner
+    // corner back less than the piece before went ahead.
+    const double finest = std::max(2 * kCurveSag * least, total / 4e6);
+    const double grow = least > rmax ? std::min(1.0, (least - rmax) / rmax) : 0.05;
+    const auto step_at = [&](double at) {
+      double step = m.step;
+      for (const double tip : tips) step = std::min(step, std::max(finest, grow * std::fabs(at - tip)));
+      return step;
+    };
+    for (double at = from;;) {
+      double next = at + step_at(at);
+      // A tip's centre is itself a point sampled.
+      for (const double tip : tips) {
+        if (at < tip && next > tip) next = tip;
+      }
+      if (!(next < from + total - 0.5 * step_at(from + total))) break;
+      out.points.push_back(curve_point(c, m.lengths.parameter_at(next - from)));
+      out.along.push_back(next);
+      at = next;
     }
     // A curve's end is the chain's node, within the node rule of its own.
     out.points.push_back(v[i + 1]);
@@ -660,7 +728,19 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   ChainStroke out{false, false, 0, {}, {}, {}};
   const bool with_curves = curves && !curves->curves.empty();
   Sampled sampled;
-  if (with_curves) sampled = sampled_chain(chain, *curves, std::max(r0, r1));
+  if (with_curves) {
+    // Where round or pointed tips sit, along the chain's arc length.
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < chain.points.size(); ++i) {
+      const int k = i < curves->of_piece.size() ? curves->of_piece[i] : -1;
+      length += k < 0 ? penstroke::length(chain.points[i + 1] - chain.points[i])
+                      : arc_length_of(curves->curves[static_cast<std::size_t>(k)]).total;
+    }
+    const WidthLaw radii{r0, r1, 0, 1, 0, profile};
+    std::vector<double> tips;
+    if (mode != 1 && !chain.closed) tips = {radii.first(), length - radii.last()};
+    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips);
+  }
   const std::vector<Point>& v = with_curves ? sampled.points : chain.points;
   double total = 0, magnitude = 0;
   if (with_curves) {
