@@ -18,12 +18,15 @@ of one arc) runs only those cases."""
 
 import math
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chain_geometry_test import (MITER_LIMIT, R0, R1, boundary_rings, closed_up,  # noqa: E402
-                                 deviation, hull_of, outline_pieces, solid_area, strokes_of,
+                                 deviation, hull_of, outline_pieces, program, solid_area,
+                                 strokes_of,
                                  touch_points, union)
 from chain_geometry_test import ideal as ideal_of_lines  # noqa: E402
 from curve_geometry_test import Ellipse, rings_of, run  # noqa: E402
@@ -32,7 +35,7 @@ from curve_geometry_test import ideal as ideal_of_curve  # noqa: E402
 from shapely.geometry import LinearRing, MultiPoint, Point, Polygon  # noqa: E402
 
 OPTIONS = ["-s40", "-e10"]  # R0 at the chain's start, R1 at its end
-TOLERANCE = 1e-3 * max(R0, R1)
+TOLERANCE = 1e-3 * max(R0, R1)  # of the widest stroke drawn
 SHAPES = {1: "square", 2: "round", 3: "pointed"}
 
 
@@ -87,8 +90,8 @@ def chain_samples(members):
     return pts, n_in, n_out, along, node
 
 
-def radius_at(s, a, b):
-    return R0 + (R1 - R0) * (s - a) / (b - a)
+def radius_at(s, a, b, r0=R0, r1=R1):
+    return r0 + (r1 - r0) * (s - a) / (b - a)
 
 
 def cut_spine(pts, along, node, a, b):
@@ -106,12 +109,12 @@ def cut_spine(pts, along, node, a, b):
             [False] + [node[k] for k in keep] + [False])
 
 
-def ideal_round(members, closed, pointed):
+def ideal_round(members, closed, pointed, r0=R0, r1=R1):
     pts, _, _, along, node = chain_samples(members)
     total = along[-1]
-    a, b = (0.0, total) if closed else (R0, total - R1)
+    a, b = (0.0, total) if closed else (r0, total - r1)
     spine, at, nodes = cut_spine(pts, along, node, a, b) if not closed else (pts, along, node)
-    w = [radius_at(x, a, b) for x in at]
+    w = [radius_at(x, a, b, r0, r1) for x in at]
     pieces, ends = [], []
     for i in range(len(spine) - 1):
         pieces.append(hull_of(spine[i], spine[i + 1], w[i], w[i + 1]))
@@ -125,7 +128,7 @@ def ideal_round(members, closed, pointed):
             # Along a curve, the disc fills the wedge the two hulls leave.
             pieces.append(MultiPoint(ends[i - 1][1] + ends[i][0] + [spine[i]]).convex_hull)
     if closed:
-        pieces.append(Point(pts[0]).buffer(max(R0, R1), 256))
+        pieces.append(Point(pts[0]).buffer(max(r0, r1), 256))
     else:
         for c, r, nxt, rn, end in ((spine[0], w[0], spine[1], w[1], pts[0]),
                                    (spine[-1], w[-1], spine[-2], w[-2], pts[-1])):
@@ -136,10 +139,10 @@ def ideal_round(members, closed, pointed):
     return union(pieces, True)
 
 
-def ideal_square(members, closed):
+def ideal_square(members, closed, r0=R0, r1=R1):
     pts, n_in, n_out, along, node = chain_samples(members)
     total = along[-1]
-    w = [radius_at(x, 0.0, total) for x in along]
+    w = [radius_at(x, 0.0, total, r0, r1) for x in along]
     pieces, sides = [], []
     for i in range(len(pts) - 1):
         p, q, n0, n1 = pts[i], pts[i + 1], n_out[i], n_in[i + 1]
@@ -154,7 +157,7 @@ def ideal_square(members, closed):
         joins.append((len(pts) - 2, 0, 0))
     for before, after, k in joins:
         v = pts[k]
-        r = max(R0, R1) if closed and k == 0 else w[k]
+        r = max(r0, r1) if closed and k == 0 else w[k]
         n0, n1 = n_in[before + 1], n_out[after]
         turning = n0[0] * n1[1] - n0[1] * n1[0]
         if abs(turning) < 1e-9:
@@ -177,8 +180,10 @@ def ideal_square(members, closed):
     return union(pieces, True)
 
 
-def ideal_chain(members, closed, shape):
-    return ideal_square(members, closed) if shape == 1 else ideal_round(members, closed, shape == 3)
+def ideal_chain(members, closed, shape, r0=R0, r1=R1):
+    if shape == 1:
+        return ideal_square(members, closed, r0, r1)
+    return ideal_round(members, closed, shape == 3, r0, r1)
 
 
 # ---- the cases: elements as written, and the strokes expected of them ----
@@ -233,6 +238,10 @@ CASES = {
                                      Member(D_BOTTOM)], True)]),
     "rounded rectangle": (ROUNDED, [([Member(e) for e in ROUNDED], True)]),
     "rounded rectangle wider than its corners": (TIGHT, [([Member(e) for e in TIGHT], True)]),
+    # At an even width the sides along the arcs are concentric arcs.
+    "S of two arcs at an even width": ([S_TOP, S_BOTTOM],
+                                       [([Member(S_TOP), Member(S_BOTTOM, True)], False)],
+                                       (2.5, 2.5, ["-s25", "-e25"])),
     "circle touched by a line": ([CIRCLE, SPOKE], [CIRCLE, ([Member(SPOKE)], False)]),
     "three arcs at a node": ([THREE_A, THREE_B, THREE_C],
                              [([Member(THREE_A), Member(THREE_B, True)], False), THREE_C]),
@@ -240,16 +249,17 @@ CASES = {
 }
 
 
-def ideal_of(expected, shape):
+def ideal_of(expected, shape, r0, r1):
     if isinstance(expected, Ellipse):
-        return ideal_of_curve(expected, shape, R0, R1)
+        return ideal_of_curve(expected, shape, r0, r1)
     members, closed = expected
     if all(isinstance(m.element, Line) for m in members):
+        assert (r0, r1) == (R0, R1)
         return ideal_of_lines([m.element.p for m in members] + [members[-1].element.q], closed, shape)
-    return ideal_chain(members, closed, shape)
+    return ideal_chain(members, closed, shape, r0, r1)
 
 
-def spine_points(expected, shape):
+def spine_points(expected, shape, r0, r1):
     """Points along the expected stroke's spine, and the half-width there,
     away from its ends and corners by three radii."""
     if isinstance(expected, Ellipse):
@@ -257,23 +267,24 @@ def spine_points(expected, shape):
     members, closed = expected
     pts, _, _, along, node = chain_samples(members)
     total = along[-1]
-    a, b = (0.0, total) if closed or shape == 1 else (R0, total - R1)
+    a, b = (0.0, total) if closed or shape == 1 else (r0, total - r1)
     corners = [along[k] for k in range(len(pts)) if node[k]] + [a, b]
     # A full circle starts at its angle 0 and joins there.
     step = max(1, len(pts) // 60)
     for k in range(0, len(pts), step):
-        if a < along[k] < b and all(abs(along[k] - c) > 3 * R0 for c in corners):
-            yield pts[k], radius_at(along[k], a, b)
+        if a < along[k] < b and all(abs(along[k] - c) > 3 * max(r0, r1) for c in corners):
+            yield pts[k], radius_at(along[k], a, b, r0, r1)
 
 
 class ArcChainGeometry(unittest.TestCase):
     def check(self, name, shape):
-        elements, expected = CASES[name]
+        elements, expected = CASES[name][:2]
+        r0, r1, width = CASES[name][2] if len(CASES[name]) > 2 else (R0, R1, OPTIONS)
         records = [e.record for e in elements]
-        areas = [ideal_of(x, shape) for x in expected]
+        areas = [ideal_of(x, shape, r0, r1) for x in expected]
         for output in (1, 2, 3):
             with self.subTest(output=output):
-                options = ["-c", "-m%d" % shape, "-l%d" % output] + OPTIONS
+                options = ["-c", "-m%d" % shape, "-l%d" % output] + width
                 strokes, too_close = strokes_of(run(records, options))
                 self.assertFalse(too_close)
                 self.assertEqual(len(strokes), len(expected), "strokes drawn")
@@ -299,7 +310,7 @@ class ArcChainGeometry(unittest.TestCase):
                     # The half-width along the spine: every disc touches both
                     # sides (round); square ends' sides lean with the taper,
                     # and are as near as the ideal's.
-                    for p, expected_w in spine_points(x, shape):
+                    for p, expected_w in spine_points(x, shape, r0, r1):
                         got = enclosed.boundary.distance(Point(p))
                         if shape == 1:
                             expected_w = area.boundary.distance(Point(p))
@@ -315,6 +326,22 @@ class ArcChainGeometry(unittest.TestCase):
                     options = ["-m%d" % shape, "-l%d" % output] + OPTIONS
                     self.assertEqual(run([ONCE.record], ["-c"] + options),
                                      run([ONCE.record], ["-a"] + options))
+
+    def test_trace_counts_arcs(self):
+        """Level 2 prints one line per chain, saying how many of its members
+        are lines and how many arcs."""
+        if ONLY and "chain of one curve" not in ONLY:
+            self.skipTest("not among ARC_CHAIN_CASES")
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
+                f.write("lg0\nly0\nlt1\nlc1\n")
+                for e in [D_BACK, D_TOP, D_BOWL, D_BOTTOM, THREE_A, THREE_B]:
+                    f.write(e.record + "\n")
+            done = subprocess.run(program() + ["-c", "-m2", "-l1", "-t2"] + OPTIONS, cwd=d,
+                                  capture_output=True)
+        chains = [line.split("  ")[0] for line in done.stdout.decode("latin-1").splitlines()
+                  if line.startswith("## chain")]
+        self.assertEqual(chains, ["## chain lines=3 arcs=1", "## chain lines=0 arcs=2"])
 
 
 ONLY = [c for c in os.environ.get("ARC_CHAIN_CASES", "").split(",") if c]

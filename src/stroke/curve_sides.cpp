@@ -256,13 +256,25 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
       if (is_circle(mc.curve) && law.profile == Profile::straight && law.r0 == law.r1) {
         const double turn = mc.curve.flat > 0 ? 1 : -1;  // +1 where it runs counter-clockwise
         const double radius = std::fabs(mc.curve.r) - sd * turn * law.r0;
-        if (radius > 0) {
-          const double angle_a = mc.curve.tilt + turn * u_a, angle_b = mc.curve.tilt + turn * u_b;
+        const Point o = mc.curve.centre;
+        // The run's ends are the union's, on that circle to the rounding
+        // where the stretches beside them meet it; the arc runs between
+        // them, so that the ring still meets end to end.
+        if (radius > 0 && std::fabs(length(a - o) - radius) <= near &&
+            std::fabs(length(b - o) - radius) <= near) {
           const bool ccw = (turn > 0) == (s_b > s_a);
-          double from = std::fmod(ccw ? angle_a : angle_b, kTwoPi);
+          const double angle_a = direction(a - o), angle_b = direction(b - o);
+          double from = ccw ? angle_a : angle_b, sweep = (ccw ? angle_b : angle_a) - from;
+          if (sweep <= 0) sweep += kTwoPi;
+          from = std::fmod(from, kTwoPi);
           if (from < 0) from += kTwoPi;
-          out.stretches.push_back({a, b, static_cast<int>(out.arcs.size())});
-          out.arcs.push_back({mc.curve.centre, radius, from, std::fabs(u_b - u_a)});
+          // The union's ends lie off the circle by the sagitta of its
+          // chords at most: a line that short joins each to the arc.
+          const Point on_a = offset(o, angle_a, radius), on_b = offset(o, angle_b, radius);
+          if (on_a != a) out.stretches.push_back({a, on_a, -1});
+          out.stretches.push_back({on_a, on_b, static_cast<int>(out.arcs.size())});
+          out.arcs.push_back({o, radius, from, sweep});
+          if (on_b != b) out.stretches.push_back({on_b, b, -1});
           continue;
         }
       }
