@@ -99,8 +99,8 @@ Point member_tangent(const MemberCurve& m, double s) {
 }
 
 double sample_step(double least, double sag) {
-  // A chord h of a circle of radius r strays h^2 / (8 r) from it.
-  return std::min(std::sqrt(8 * sag * least), least / 20);
+  // A chord h of a circle of radius r strays r - sqrt(r^2 - h^2 / 4) from it.
+  return std::min(2 * std::sqrt(std::max(0.0, sag * (2 * least - sag))), least / 20);
 }
 
 void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members, double lo,
@@ -131,6 +131,7 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
   // lies in the cell of the interval's start or next to it.
   const double reach = std::max(std::fabs(law.r0), std::fabs(law.r1)) + near;
   const double cell = 2 * reach + step;
+  const double slack = 1e-9 * cell;
   const auto index = [cell](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
   std::vector<Entry> grid;
   grid.reserve(samples.size());
@@ -164,10 +165,12 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
           if (j >= best) continue;
           const Sample &p = samples[j], &q = samples[j + 1];
           const double hp = ahead_of(x, p), hq = ahead_of(x, q);
-          if (!(hp >= 0 && hq <= 0)) continue;
+          // A point at a member's very end is across from it to the rounding.
+          if (!(hp >= -slack && hq <= slack)) continue;
           // Regula falsi on the exact curve between the two samples.
           const MemberCurve& mc = members[p.member];
-          double f0 = 0, f1 = 1, h0 = hp, h1 = hq, f = hp == hq ? 0 : hp / (hp - hq);
+          double f0 = 0, f1 = 1, h0 = hp, h1 = hq,
+                 f = hp == hq ? 0 : std::clamp(hp / (hp - hq), 0.0, 1.0);
           At here = at(mc.curve, p.u + f * (q.u - p.u));
           for (int k = 0; k < 3 && h0 != h1; ++k) {
             const double sf = p.s + f * (q.s - p.s);
@@ -180,7 +183,7 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
               h1 = hf;
             }
             if (h0 == h1) break;
-            f = f0 + (f1 - f0) * (h0 / (h0 - h1));
+            f = std::clamp(f0 + (f1 - f0) * (h0 / (h0 - h1)), 0.0, 1.0);
             here = at(mc.curve, p.u + f * (q.u - p.u));
           }
           const double sf = p.s + f * (q.s - p.s);
