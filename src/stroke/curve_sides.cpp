@@ -17,6 +17,14 @@ namespace {
 // chord is drawn as the chord, as along straight pieces.
 constexpr double kStraight = 1e-3;
 
+// Two ends of the outline this near, as a fraction of the radius, meet:
+// a few roundings of a record's numbers.
+constexpr double kCircleGap = 1e-11;
+
+// A side is drawn again only where it runs at least this fast for the
+// curve (1 along a straight piece): near 0 it has a cusp.
+constexpr double kLeastSpeed = 0.05;
+
 // The curve at parameter u: its point, unit tangent and signed curvature.
 struct At {
   Point c, t;
@@ -260,26 +268,44 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
         const double turn = mc.curve.flat > 0 ? 1 : -1;  // +1 where it runs counter-clockwise
         const double radius = std::fabs(mc.curve.r) - sd * turn * law.r0;
         const Point o = mc.curve.centre;
-        // The run's ends are the union's, on that circle to the rounding
-        // where the stretches beside them meet it; the arc runs between
-        // them, so that the ring still meets end to end.
-        if (radius > 0 && std::fabs(length(a - o) - radius) <= near &&
-            std::fabs(length(b - o) - radius) <= near) {
+        // The union's ends lie off the circle by the sagitta of its chords
+        // at most. A line beside the run is written to the arc's end as it
+        // is; an arc beside it must end within kCircleGap of the radius of
+        // where the circle passes, or the side is fitted, ends and all.
+        const Point on_a = radius > 0 ? offset(o, direction(a - o), radius) : a;
+        const Point on_b = radius > 0 ? offset(o, direction(b - o), radius) : b;
+        const double gap = kCircleGap * std::max(1.0, radius);
+        const bool line_before = out.stretches.size() > first_stretch
+                                     ? out.stretches.back().arc < 0
+                                     : e[(i + n - 1) % n].arc < 0;
+        const bool line_after = e[(last + 1) % n].arc < 0;
+        if (radius > 0 && length(on_a - a) <= near && length(on_b - b) <= near &&
+            (line_before || length(on_a - a) <= gap) && (line_after || length(on_b - b) <= gap)) {
           const bool ccw = (turn > 0) == (s_b > s_a);
           const double angle_a = direction(a - o), angle_b = direction(b - o);
           double from = ccw ? angle_a : angle_b, sweep = (ccw ? angle_b : angle_a) - from;
           if (sweep <= 0) sweep += kTwoPi;
           from = std::fmod(from, kTwoPi);
           if (from < 0) from += kTwoPi;
-          // The union's ends lie off the circle by the sagitta of its
-          // chords at most: a line that short joins each to the arc.
-          const Point on_a = offset(o, angle_a, radius), on_b = offset(o, angle_b, radius);
-          if (on_a != a) out.stretches.push_back({a, on_a, -1});
+          if (line_before && out.stretches.size() > first_stretch) out.stretches.back().b = on_a;
           out.stretches.push_back({on_a, on_b, static_cast<int>(out.arcs.size())});
           out.arcs.push_back({o, radius, from, sweep});
-          if (on_b != b) out.stretches.push_back({on_b, b, -1});
           continue;
         }
+      }
+      // Where the stroke is about as wide as the curve's radius, or wider,
+      // on the side the curve turns to, that side shrinks to a point or
+      // runs backwards: the union's own stretches stay there.
+      bool fits = true;
+      for (int k = 0; k <= 8 && fits; ++k) {
+        const double s = s_a + (s_b - s_a) * (k / 8.0);
+        const At here = at(mc.curve, mc.lengths.parameter_at(s - mc.from));
+        const double rk = rate(law, s), forward = discs ? std::sqrt(1 - rk * rk) : 1.0;
+        fits = forward - sd * law.at(s) * here.k > kLeastSpeed;
+      }
+      if (!fits) {
+        for (std::size_t k = 0; k < len; ++k) out.stretches.push_back(e[(i + k) % n]);
+        continue;
       }
       const At at_a = at(mc.curve, u_a), at_b = at(mc.curve, u_b);
       const Point da = a - side_point(at_a, law, discs, sd, s_a),
