@@ -75,9 +75,11 @@ TEST(Curves, ACircleOfEvenWidthIsTwoConcentricCircles) {
 }
 
 // An arc whose length is no more than twice a tip radius has no room for
-// its round tips: it stays where it stood, as written, with the warning; so
-// does one that its stroke would not clear (here at least 0.9 of its
-// radius wide, and an arc of 350 degrees whose ends nearly meet).
+// its round tips: it stays, as written, with the warning; so does one that
+// its stroke would not clear (here at least 0.9 of its radius wide, and an
+// arc of 350 degrees whose ends nearly meet). Under -a each stays where it
+// stood; under -c, where an open arc is judged with its chain, each alone
+// a chain is written back after the strokes, as an undrawn line is.
 TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
   // A quarter of radius 5: 7.85 long, under twice the start radius of 4.
   const std::string arc = "ci 0 0 5 0 90 1 0\n";
@@ -89,7 +91,11 @@ TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
     ASSERT_EQ(c.status, 0) << c.err;
     const ResultParts parts = split_result(c.result);
     EXPECT_TRUE(parts.too_close);
-    EXPECT_EQ(parts.head, native_text(kHead + arc + others));
+    const bool chains = std::string(mode) == "-c";
+    EXPECT_EQ(parts.head, native_text(chains ? kHead : kHead + arc + others));
+    for (const char* kept : {"ci 0 0 5 0 90 1 0", "ci 0 0 4.4 0 180 1 0", "ci 0 0 30 0 350 1 0"}) {
+      EXPECT_EQ(count(parts.strokes, kept), chains ? 1u : 0u) << kept;
+    }
     const Outcome wide = run(kHead + others + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
     EXPECT_FALSE(split_result(wide.result).too_close);
   }

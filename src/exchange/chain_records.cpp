@@ -123,12 +123,16 @@ Drawn write_stroke_records(RecordSink& fpw, const Trace& trace, const StrokeStyl
 }  // namespace
 
 Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
-                  double r0, double r1, StrokePlace* place) {
+                  double r0, double r1, StrokePlace* place, const ChainCurves* curves) {
   const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style),
-                                          style.profile, nullptr, writes_solids(style));
+                                          style.profile, nullptr, writes_solids(style), curves);
   if (trace.level == 2) {
-    trace_chain(trace, static_cast<unsigned>(lines_of(chain)), 0, stroke, r0, r1, chain.closed,
-                style.profile);
+    unsigned arcs = 0;
+    if (curves) {
+      for (const int k : curves->of_piece) arcs += k >= 0;
+    }
+    trace_chain(trace, static_cast<unsigned>(lines_of(chain)) - arcs, arcs, stroke, r0, r1,
+                chain.closed, style.profile);
   }
   return write_stroke_records(fpw, trace, style, stroke, place);
 }

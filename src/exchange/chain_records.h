@@ -3,6 +3,7 @@
 #include "exchange/record_sink.h"
 #include "exchange/stroke_records.h"
 #include "stroke/chain_graph.h"
+#include "stroke/chain_shape.h"
 #include "stroke/curve.h"
 
 namespace penstroke {
@@ -15,8 +16,10 @@ namespace penstroke {
 // circles to `fpw`; level 2 prints a line for the chain on the trace
 // stream. With a place, the attribute records it needs come first when the
 // stroke draws.
+// `curves`, when given, makes some of its pieces curves (chain_stroke).
 Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Chain& chain,
-                  double r0, double r1, StrokePlace* place = nullptr);
+                  double r0, double r1, StrokePlace* place = nullptr,
+                  const ChainCurves* curves = nullptr);
 
 // The records of one stroke along a curve element (curve_stroke), as for
 // a chain: level 1 adds its construction circles, level 2 prints a line for

@@ -166,11 +166,17 @@ void gather_line_element(std::string_view line, Selection& sel, RecordSink& fpw)
 // A curve element is drawn when it can be (read_curve_element) and its
 // stroke draws (curve_draws: all of it is known before the strokes, a
 // curve being a stroke of its own); else it stays where it stands, as the
-// host wrote it, too close for its tips as a line is.
+// host wrote it, too close for its tips as a line is. Under -c an open
+// curve may be one member of a chain, which alone decides: it is gathered
+// as a line is.
 void gather_curve_element(std::string_view line, Selection& sel, RecordSink& fpw) {
   Curve curve{};
   const DrawRules& rules = sel.rules;
   if (rules.Mode >= 1 && rules.Mode <= 3 && read_curve_element(line, curve)) {
+    if (rules.chains && !curve.closed) {
+      add_curve(sel, curve, line);
+      return;
+    }
     const CurveDraws d = curve_draws(curve, rules.Mode, rules.r0, rules.r1);
     if (d == CurveDraws::yes) {
       add_curve(sel, curve, line);

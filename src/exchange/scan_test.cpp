@@ -207,11 +207,12 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       {" 1.0000000000000002e15 0 0 0\n", true, true},
       {" 1 2 x 4\n", true, true},
       // A curve its stroke clears is drawn; one narrower than the stroke,
-      // or too short for its tips, or that cannot be drawn, stays.
+      // or too short for its tips, or that cannot be drawn, stays. Under
+      // -c an open one is a chain's member, judged with its chain.
       {"ci 5 5 20\n", false, false},
       {"ci 5 5 20 0 90 0.5 30\n", false, false},
       {"ci 5 5 2\n", true, true},
-      {"ci 5 5 5 0 90 1 0\n", true, true},  // 7.85 long: too short for its tips
+      {"ci 5 5 5 0 90 1 0\n", true, false},  // 7.85 long: too short for its tips alone
       {"ci 5 5 20 0 90 0 0\n", true, true},
       {"ci 5 5 20 0 90 1\n", true, true},
       {"pt 1 2\n", true, true},
@@ -236,10 +237,11 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       const bool line = c.record[0] == ' ', curve = c.record.compare(0, 3, "ci ") == 0;
       EXPECT_EQ(size_of(sel), (line || curve) && !kept ? 1u : 0u);
       EXPECT_EQ(sel.line_records, line ? 1u : 0u);
-      // Only -a knows a line's tips do not fit before the strokes; a
-      // curve, a stroke of its own, is known under both.
-      const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n";
-      EXPECT_EQ(sel.too_close, (too_short && !chains) || c.record == "ci 5 5 5 0 90 1 0\n");
+      // Only -a knows a line's or an arc's tips do not fit before the
+      // strokes: under -c either may be one member of a longer chain.
+      const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n" ||
+                             c.record == "ci 5 5 5 0 90 1 0\n";
+      EXPECT_EQ(sel.too_close, too_short && !chains);
     }
   }
   // Square ends have no tips to fit: the lines too short for round ones are drawn.

@@ -1,5 +1,6 @@
 #include "exchange/selection_records.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "exchange/chain_records.h"
 #include "stroke/chain_graph.h"
+#include "stroke/curve_sides.h"
 #include "stroke/orient.h"
 
 namespace penstroke {
@@ -100,43 +102,93 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
   }
 }
 
-// -c: each chain is a stroke; the lines of one that drew nothing, and the
-// lines of no length at their nodes, are undrawn.
+double squared(Point v) { return v.x * v.x + v.y * v.y; }
+
+// -o for a chain holding curves: an open one from its end nearer to
+// `ref`, its members turned round with it; a loop keeps its start (a curve
+// is not cut where a point nearest to `ref` would fall inside it).
+void from_nearer_end_with_members(Chain& c, Point ref) {
+  std::vector<Point>& v = c.points;
+  if (c.closed || !(squared(v.back() - ref) < squared(v.front() - ref))) return;
+  std::reverse(v.begin(), v.end());
+  std::reverse(c.members.begin(), c.members.end());
+  for (int& m : c.members) m = ~m;
+}
+
+// -c: each chain is a stroke; the elements of one that drew nothing, and the
+// lines of no length at their nodes, are undrawn. Open curves are members
+// of chains as lines are; a whole circle or ellipse is a chain of its own.
 void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
                        const Selection& sel, double r0, double r1, const Point* start_near,
                        AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
-  // The line elements among the curves: the chains are formed of them.
+  // The elements chained: the lines and the open curves.
   const bool curves = !sel.curves.empty();
-  std::vector<StrokeEnds> line_ends;
-  std::vector<unsigned> line_states;
-  std::vector<std::size_t> element_of;  // by line, where curves are mixed in
+  std::vector<StrokeEnds> member_ends;
+  std::vector<unsigned> member_states;
+  std::vector<std::size_t> element_of;  // by member, where curves are mixed in
+  std::vector<std::size_t> curve_of;    // by element: its index among the curves
+  std::vector<Point> headings;          // by member end: a curve's tangent leaving it
   if (curves) {
+    curve_of.assign(size_of(sel), 0);
+    std::size_t next_curve = 0;
     for (std::size_t i = 0; i < size_of(sel); ++i) {
-      if (sel.kind[i] != ElementKind::line) continue;
-      line_ends.push_back(sel.ends[i]);
-      line_states.push_back(sel.state[i]);
+      if (sel.kind[i] == ElementKind::curve) {
+        curve_of[i] = next_curve++;
+        const Curve& c = sel.curves[curve_of[i]];
+        if (c.closed) continue;
+        const Point out = curve_tangent(c, c.start), back = curve_tangent(c, c.start + c.sweep);
+        headings.push_back(out);
+        headings.push_back({-back.x, -back.y});
+      } else {
+        headings.push_back({0, 0});
+        headings.push_back({0, 0});
+      }
+      member_ends.push_back(sel.ends[i]);
+      member_states.push_back(sel.state[i]);
       element_of.push_back(i);
     }
   }
-  const auto element = [&](std::size_t line) { return curves ? element_of[line] : line; };
+  const auto element = [&](std::size_t member) { return curves ? element_of[member] : member; };
+  const auto is_curve = [&](std::size_t member) {
+    return curves && sel.kind[element_of[member]] == ElementKind::curve;
+  };
   std::vector<int> chain_of;
-  std::vector<Chain> chains = curves ? form_chains(line_ends, line_states, &chain_of)
+  std::vector<Chain> chains = curves ? form_chains(member_ends, member_states, &chain_of, nullptr,
+                                                   headings)
                                      : form_chains(sel.ends, sel.state, &chain_of);
+  // Whether each chain holds a curve, and the curves by piece when so.
+  std::vector<char> curved(chains.size(), 0);
+  for (std::size_t k = 0; k < chains.size() && curves; ++k) {
+    for (const int m : chains[k].members) {
+      curved[k] = curved[k] || is_curve(static_cast<std::size_t>(m < 0 ? ~m : m));
+    }
+  }
   if (start_near) {
-    for (Chain& c : chains) c = from_nearer_end(std::move(c), *start_near);
+    for (std::size_t k = 0; k < chains.size(); ++k) {
+      Chain& c = chains[k];
+      if (curved[k]) {
+        // A chain of one curve turns as the curve alone does, by its radii.
+        if (lines_of(c) > 1) from_nearer_end_with_members(c, *start_near);
+      } else {
+        c = from_nearer_end(std::move(c), *start_near);
+      }
+    }
   }
   std::vector<char> drew(chains.size(), 0);
-  // A curve is a chain of its own, in the order of its element among the
-  // chains' first lines.
-  std::size_t next = 0, curve = 0;
+  // A whole curve is a chain of its own, in the order of its element among
+  // the chains' first members.
+  std::size_t next = 0;
+  const auto write_one_curve = [&](std::size_t e) {
+    const AttributeState& state = sel.states[sel.state[e]];
+    StrokePlace place{host, state};
+    const bool turn = turned(sel, e, start_near);
+    return write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve_of[e]],
+                       turn ? r1 : r0, turn ? r0 : r1, &place);
+  };
   const auto curves_before = [&](std::size_t at) {
     for (; next < at; ++next) {
-      if (sel.kind[next] != ElementKind::curve) continue;
-      const AttributeState& state = sel.states[sel.state[next]];
-      StrokePlace place{host, state};
-      const bool turn = turned(sel, next, start_near);
-      const Drawn d = write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve++],
-                                  turn ? r1 : r0, turn ? r0 : r1, &place);
+      if (sel.kind[next] != ElementKind::curve || !sel.curves[curve_of[next]].closed) continue;
+      const Drawn d = write_one_curve(next);
       undrawn[next] = d != Drawn::stroke;
       if (d == Drawn::too_close) too_close = true;
     }
@@ -147,9 +199,28 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
     const AttributeState& state = sel.states[sel.state[element(c.first_line)]];
     const StrokeStyle in_colour = in_colour_of(style, state);
     StrokePlace place{host, state};
-    const Drawn d = lines_of(c) == 1 ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1],
-                                                    r0, r1, &place)
-                                     : write_chain(fpw, trace, in_colour, c, r0, r1, &place);
+    Drawn d;
+    if (curved[k] && lines_of(c) == 1) {
+      // A chain of one curve is that curve's stroke, as under -a.
+      d = write_one_curve(element(c.first_line));
+    } else if (curved[k]) {
+      ChainCurves along;
+      for (const int m : c.members) {
+        const std::size_t member = static_cast<std::size_t>(m < 0 ? ~m : m);
+        if (!is_curve(member)) {
+          along.of_piece.push_back(-1);
+          continue;
+        }
+        const Curve& curve = sel.curves[curve_of[element(member)]];
+        along.of_piece.push_back(static_cast<int>(along.curves.size()));
+        along.curves.push_back(m < 0 ? reversed(curve) : curve);
+      }
+      d = write_chain(fpw, trace, in_colour, c, r0, r1, &place, &along);
+    } else {
+      d = lines_of(c) == 1
+              ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1], r0, r1, &place)
+              : write_chain(fpw, trace, in_colour, c, r0, r1, &place);
+    }
     drew[k] = d == Drawn::stroke;
     if (d == Drawn::too_close) too_close = true;
   }

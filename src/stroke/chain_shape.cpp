@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "stroke/curve_sides.h"
 #include "stroke/profile_sides.h"
 #include "stroke/spine.h"
 #include "stroke/trig.h"
@@ -28,6 +29,12 @@ constexpr double kProfileFollow = 1e-5;
 // fraction of the larger radius: a quarter of the 1e-4 an outline may stray,
 // the rest left to the points the side is found through.
 constexpr double kSideFit = 2.5e-5;
+
+// How far a curve's chords may stray from it, as a fraction of the larger
+// radius: the union's sides along it then lie within this of the true
+// sides, and a stretch of them within kCurveNear is taken to be on one.
+constexpr double kCurveSag = 1e-5;
+constexpr double kCurveNear = 4e-5;
 
 // Half the distance from 1 to the next double: the relative rounding of one
 // operation.
@@ -160,9 +167,14 @@ struct Chord {
 // from those points to the chain's end; pieces farther along that pass
 // there stay. Near is where a vertex disc would reach the tip circle were
 // the spine straight: its length from the tip's centre below the two radii.
+//
+// Along curves (`smooth`: the points sampled inside one) each segment takes
+// its own tangents, and a vertex disc whose solid would add no more than
+// `gap` beyond the two quadrilaterals it joins is not written.
 void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw& law,
                  bool pointed, Point start_end, Point last_end, double eps, bool outline,
-                 ChainStroke& out, Built& b) {
+                 ChainStroke& out, Built& b, const std::vector<bool>& smooth = {},
+                 double gap = 0) {
   const bool closed = sp.closed;
   const double r0 = law.first(), r1 = law.last();
   const std::size_t segments = pieces_of(sp);
@@ -193,7 +205,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
   // points are taken square to it.
   std::vector<double> phis(segments, phi);
   std::vector<bool> swallowed(segments, false);
-  if (law.profile != Profile::straight) {
+  if (law.profile != Profile::straight || !smooth.empty()) {
     for (std::size_t i = 0; i < segments; ++i) {
       const Circle& ca = circles[i];
       const Circle& cb = circles[circle_at_end(i)];
@@ -306,6 +318,17 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     }
   };
   std::vector<Held> held(outline ? circles.size() : 0);
+  // Between segments i and i + 1 along a curve, the quadrilaterals leave
+  // uncovered beside their common end only a sliver of the disc there, as
+  // deep as its radius times 1 - cos of half their turn.
+  const auto covered = [&](std::size_t i) {
+    if (smooth.empty()) return false;
+    const std::size_t k = i + 1;
+    if (k >= segments || k >= smooth.size() || !smooth[k] || cut[k] != Cut::none) return false;
+    const Point u0 = sp.points[k] - sp.points[k - 1], u1 = sp.points[k + 1] - sp.points[k];
+    const double c = dot(u0, u1) / (length(u0) * length(u1));
+    return c > 0 && rho[k] * 0.5 * (1 - c) <= gap;
+  };
   Point first_l{}, first_r{}, last_l{}, last_r{};
   int first_quad = -1, last_quad = -1;
   for (std::size_t i = 0; i < segments; ++i) {
@@ -330,7 +353,20 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     }
     if (!swallowed[i]) out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
     if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
-      out.solids.push_back(disc_solid(circle_at_end(i)));
+      if (!covered(i)) {
+        out.solids.push_back(disc_solid(circle_at_end(i)));
+      } else {
+        // The two quadrilaterals' ends leave a thin wedge open on the
+        // outer side of the turn, and overlap on the inner: the hull of
+        // the four ends, each side's from the one behind to the one ahead,
+        // fills it.
+        const Touch next = touch(i + 1);
+        const Point way = sp.points[i + 2] - sp.points[i];
+        const bool r_ahead = dot(next.ra - rb, way) >= 0, l_ahead = dot(next.la - lb, way) >= 0;
+        const Point r_behind = r_ahead ? rb : next.ra, r_front = r_ahead ? next.ra : rb;
+        const Point l_behind = l_ahead ? lb : next.la, l_front = l_ahead ? next.la : lb;
+        out.solids.push_back({Solid::quadrilateral, {r_behind, r_front, l_front, l_behind}, {}, 0, 0});
+      }
     }
     if (i == 0) {
       first_l = la;
@@ -437,9 +473,14 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 // Along a profile `slope` holds the radius's rate of change at each point,
 // so that a miter follows the sides' own tangents at the corner, and
 // `added` the points added along straight pieces, where nothing joins.
+//
+// `heading`, when not empty, holds by piece the directions of travel at its
+// start and its end: a curve's own tangents where the piece is a chord of
+// one.
 void build_square(const Spine& sp, const std::vector<double>& rho, double r0, double r1,
                   const std::vector<double>& slope, const std::vector<bool>& added,
-                  bool outline, ChainStroke& out, Built& b) {
+                  bool outline, ChainStroke& out, Built& b,
+                  const std::vector<std::array<Point, 2>>& heading = {}) {
   const bool closed = sp.closed;
   const std::size_t segments = pieces_of(sp);
   std::vector<Point> left0(segments), right0(segments), left1(segments), right1(segments),
@@ -452,8 +493,8 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     return Point{-d.y / len, d.x / len};
   };
   for (std::size_t i = 0; i < segments; ++i) {
-    normal0[i] = left_normal(heading_out(sp, i));
-    normal1[i] = left_normal(heading_in(sp, i));
+    normal0[i] = left_normal(heading.empty() ? heading_out(sp, i) : heading[i][0]);
+    normal1[i] = left_normal(heading.empty() ? heading_in(sp, i) : heading[i][1]);
     left0[i] = sp.points[i] + rho[i] * normal0[i];
     right0[i] = sp.points[i] - rho[i] * normal0[i];
     left1[i] = sp.points[i + 1] + rho[i + 1] * normal1[i];
@@ -485,7 +526,42 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
       add_polygon(b, out, outline, flush, {v, first, last});
     }
   };
+  // Along a curve tighter than the stroke is wide, a side's offsets cross
+  // behind the curve's centre: the piece is the half on the other side, a
+  // triangle to where the two normals meet, and the one beyond that.
+  const auto crossed = [&](std::size_t i) {
+    const Point p = sp.points[i], q = sp.points[i + 1];
+    for (const int sd : {1, -1}) {
+      const Point a = sd > 0 ? left0[i] : right0[i], c = sd > 0 ? left1[i] : right1[i];
+      if (!(dot(c - a, q - p) < 0)) continue;
+      const double den = cross(normal0[i], normal1[i]);
+      if (den == 0) return false;
+      const Point x = p + (cross(q - p, normal1[i]) / den) * normal0[i];
+      const auto ccw = [&](std::initializer_list<Point> pts) {
+        std::vector<Point> v(pts);
+        double area = 0;
+        for (std::size_t k = 0; k < v.size(); ++k) area += cross(v[k], v[(k + 1) % v.size()]);
+        if (area < 0) std::reverse(v.begin(), v.end());
+        return v;
+      };
+      const Point far0 = sd > 0 ? right0[i] : left0[i], far1 = sd > 0 ? right1[i] : left1[i];
+      for (const auto& v : {ccw({p, q, far1, far0}), ccw({p, x, q}), ccw({x, a, c})}) {
+        if (v.size() == 4) {
+          add_polygon(b, out, outline, false, {v[0], v[1], v[2], v[3]});
+        } else {
+          add_polygon(b, out, outline, false, {v[0], v[1], v[2]});
+        }
+      }
+      return true;
+    }
+    return false;
+  };
   for (std::size_t i = 0; i < segments; ++i) {
+    if (!heading.empty() && crossed(i)) {
+      if (i + 1 < segments && (added.empty() || !added[i + 1]))
+        join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
+      continue;
+    }
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
@@ -620,14 +696,106 @@ void drop_empty_stretches(Boundary& outline) {
   outline.rings = std::move(rings);
 }
 
+// The chain with its curves sampled: its points, each curve's chords
+// within kCurveSag of the larger radius of it, and the lengths along it,
+// each curve's its arc length.
+struct Sampled {
+  std::vector<Point> points;
+  std::vector<double> along;
+  std::vector<MemberCurve> members;  // in the drawing's frame
+};
+
+// `tips`: the lengths along where tip circles sit.
+Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax,
+                      const std::vector<double>& tips) {
+  Sampled out;
+  const std::vector<Point>& v = chain.points;
+  out.points.push_back(v[0]);
+  out.along.push_back(0);
+  for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+    const int k = i < curves.of_piece.size() ? curves.of_piece[i] : -1;
+    const double from = out.along.back();
+    if (k < 0) {
+      out.points.push_back(v[i + 1]);
+      out.along.push_back(from + length(v[i + 1] - v[i]));
+      continue;
+    }
+    const Curve& c = curves.curves[static_cast<std::size_t>(k)];
+    const double least = least_radius(c);
+    MemberCurve m{c, arc_length_of(c), from, sample_step(least, kCurveSag * rmax)};
+    const double total = m.lengths.total;
+    const double n = std::clamp(std::ceil(total / m.step), 1.0, 4e6);
+    m.step = total / n;
+    // Toward a tip the chords shorten, so that the first piece after it
+    // heads as the curve does there (within kCurveSag of the radius at the
+    // tip's side), each piece at most a fixed part longer than its
+    // distance from the tip: the curve then turns the next piece's inner
+    // corner back less than the piece before went ahead.
+    const double finest = std::max(2 * kCurveSag * least, total / 4e6);
+    const double grow = least > rmax ? std::min(1.0, (least - rmax) / rmax) : 0.05;
+    const auto step_at = [&](double at) {
+      double step = m.step;
+      for (const double tip : tips) step = std::min(step, std::max(finest, grow * std::fabs(at - tip)));
+      return step;
+    };
+    for (double at = from;;) {
+      double next = at + step_at(at);
+      // A tip's centre is itself a point sampled.
+      for (const double tip : tips) {
+        if (at < tip && next > tip) next = tip;
+      }
+      if (!(next < from + total - 0.5 * step_at(from + total))) break;
+      out.points.push_back(curve_point(c, m.lengths.parameter_at(next - from)));
+      out.along.push_back(next);
+      at = next;
+    }
+    // A curve's end is the chain's node, within the node rule of its own.
+    out.points.push_back(v[i + 1]);
+    out.along.push_back(from + total);
+    out.members.push_back(std::move(m));
+  }
+  return out;
+}
+
+// Whether length `s` along the spine lies strictly inside a curve member,
+// and which (members in order along the spine).
+int member_at(const std::vector<MemberCurve>& members, double s) {
+  auto it = std::upper_bound(members.begin(), members.end(), s,
+                             [](double at, const MemberCurve& m) { return at < m.from; });
+  if (it == members.begin()) return -1;
+  --it;
+  return s > it->from && s < it->from + it->lengths.total ? static_cast<int>(it - members.begin())
+                                                          : -1;
+}
+
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
-                         Profile profile, UnionStats* stats, bool solids) {
+                         Profile profile, UnionStats* stats, bool solids,
+                         const ChainCurves* curves) {
   ChainStroke out{false, false, 0, {}, {}, {}};
-  const std::vector<Point>& v = chain.points;
+  const bool with_curves = curves && !curves->curves.empty();
+  Sampled sampled;
+  if (with_curves) {
+    // Where round or pointed tips sit, along the chain's arc length.
+    double length = 0;
+    for (std::size_t i = 0; i + 1 < chain.points.size(); ++i) {
+      const int k = i < curves->of_piece.size() ? curves->of_piece[i] : -1;
+      length += k < 0 ? penstroke::length(chain.points[i + 1] - chain.points[i])
+                      : arc_length_of(curves->curves[static_cast<std::size_t>(k)]).total;
+    }
+    const WidthLaw radii{r0, r1, 0, 1, 0, profile};
+    std::vector<double> tips;
+    if (mode != 1 && !chain.closed) tips = {radii.first(), length - radii.last()};
+    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips);
+  }
+  const std::vector<Point>& v = with_curves ? sampled.points : chain.points;
   double total = 0, magnitude = 0;
-  for (std::size_t i = 1; i < v.size(); ++i) total += length(v[i] - v[i - 1]);
+  if (with_curves) {
+    total = sampled.along.back();
+  } else {
+    for (std::size_t i = 1; i < v.size(); ++i) total += length(v[i] - v[i - 1]);
+  }
   out.length = total;
   for (const Point p : v) {
     if (!finite(p)) return out;
@@ -650,7 +818,27 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // tolerances follow the rounding there, not that of its coordinates.
   const Point origin = own_origin(v, std::max(r0, r1));
   const double straight = std::max(kHostUnit, kStraightRoundings * kRoundoff * magnitude);
-  const Spine whole = spine_of(v, chain.closed, origin, straight);
+  Spine whole{};
+  std::vector<MemberCurve>& members = sampled.members;
+  if (with_curves) {
+    // Every point sampled is kept: none of a curve's goes straight on.
+    whole.closed = chain.closed;
+    whole.along = sampled.along;
+    const auto local = [origin](Point p) {
+      return Point{origin.x == 0 ? p.x : p.x - origin.x, origin.y == 0 ? p.y : p.y - origin.y};
+    };
+    for (const Point p : v) whole.points.push_back(local(p));
+    for (MemberCurve& m : members) m.curve.centre = local(m.curve.centre);
+  } else {
+    whole = spine_of(v, chain.closed, origin, straight);
+  }
+  // By point of a spine drawn: whether it lies inside a curve, where the
+  // stroke goes smoothly on.
+  const auto smooth_of = [&](const Spine& sp) {
+    std::vector<bool> in(with_curves ? sp.points.size() : 0, false);
+    for (std::size_t k = 0; k < in.size(); ++k) in[k] = member_at(members, sp.along[k]) >= 0;
+    return in;
+  };
   double scale = std::max(r0, r1);
   for (const Point p : whole.points) scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
   const double eps = kCoincident * scale;
@@ -660,6 +848,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
   // A profile's law is followed through points added along the spine.
   const double follow = kProfileFollow * std::max(r0, r1);
   std::vector<bool> added;
+  std::vector<bool> smooth;  // by point of the spine drawn: inside a curve
   Spine along{};  // the spine drawn, and its law
   WidthLaw drawn_law{};
   if (mode == 1) {
@@ -677,8 +866,25 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     if (profile != Profile::straight) {
       for (std::size_t j = 0; j < rho.size(); ++j) slope.push_back(law.slope(sp.along[j]));
     }
-    build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
-    if (profile != Profile::straight) along = sp;
+    if (with_curves) {
+      // Square across each curve's own direction, the chords' ends too.
+      smooth = smooth_of(sp);
+      std::vector<bool> joinless(sp.points.size(), false);
+      std::vector<std::array<Point, 2>> heading(pieces_of(sp));
+      for (std::size_t i = 0; i < heading.size(); ++i) {
+        const int m = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
+        heading[i] = m < 0 ? std::array<Point, 2>{heading_out(sp, i), heading_in(sp, i)}
+                           : std::array<Point, 2>{
+                                 member_tangent(members[static_cast<std::size_t>(m)], sp.along[i]),
+                                 member_tangent(members[static_cast<std::size_t>(m)], sp.along[i + 1])};
+      }
+      for (std::size_t k = 0; k < joinless.size(); ++k)
+        joinless[k] = smooth[k] || (!added.empty() && added[k]);
+      build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading);
+    } else {
+      build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
+    }
+    if (profile != Profile::straight || with_curves) along = sp;
   } else {
     const bool closed = chain.closed;
     const Spine cut =
@@ -692,13 +898,19 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
                          ? cut
                          : with_points_at(cut, cuts_of(law, follow), kept_apart(law, follow, total),
                                           added);
-    if (profile != Profile::straight) along = sp;
+    if (profile != Profile::straight || with_curves) along = sp;
     std::vector<double> rho(sp.points.size());
     for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
     rho.front() = closed ? law.at(0) : r_first;
     rho.back() = r_last;
     const Point start_end = whole.points.front(), last_end = whole.points.back();
-    build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
+    if (with_curves) {
+      smooth = smooth_of(sp);
+      build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b, smooth,
+                  kCurveSag * std::max(r0, r1));
+    } else {
+      build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
+    }
   }
   if (!all_finite(b, out)) {
     out.circles.clear();
@@ -713,8 +925,27 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     out.outline = union_boundary(std::move(b.pieces), std::move(b.candidates), scale, merge, stats);
   }
   if (outline && profile != Profile::straight) {
-    fit_profile_sides(out.outline, along, added, drawn_law, mode != 1,
+    // Along curves their own fit draws the sides: the points added there
+    // are no straight piece's.
+    std::vector<bool> straight_added = added;
+    for (std::size_t k = 0; k < smooth.size() && k < straight_added.size(); ++k)
+      straight_added[k] = straight_added[k] && !smooth[k];
+    fit_profile_sides(out.outline, along, straight_added, drawn_law, mode != 1,
                       kSideFit * std::max(r0, r1));
+  }
+  if (outline && with_curves) {
+    fit_curve_sides(out.outline, members, along.along.front(), along.along.back(), drawn_law,
+                    mode != 1, kSideFit * std::max(r0, r1), kCurveNear * std::max(r0, r1));
+  }
+  if (with_curves) {
+    // The construction circles are those of the chain's nodes and tips,
+    // not of the points sampled along its curves.
+    std::vector<Circle> kept;
+    for (std::size_t k = 0; k < out.circles.size(); ++k) {
+      if (k < smooth.size() && smooth[k]) continue;
+      kept.push_back(out.circles[k]);
+    }
+    out.circles = std::move(kept);
   }
   move_back(out, origin);
   out.solids.erase(std::remove_if(out.solids.begin(), out.solids.end(), flat), out.solids.end());

@@ -5,6 +5,7 @@
 
 #include "stroke/area_union.h"
 #include "stroke/chain_graph.h"
+#include "stroke/curve.h"
 #include "stroke/outline.h"
 #include "stroke/profile.h"
 
@@ -42,9 +43,20 @@ struct ChainStroke {
 // without `solids`, the solids are not kept but for one or two that stand
 // for the rest: the stroke is drawn, and its solids' numbers in range,
 // exactly when they would be with all of them.
+//
+// `curves`, when given, makes some of the chain's pieces curves: by piece,
+// an index into `curves` (each run the chain's way, from the piece's first
+// point to its second) or -1 for a line. The taper then runs over the arc
+// length of the whole chain, a curve's ends cut square across its own
+// direction and its tips moved in along it; the union is built on the
+// curves sampled finely, and the sides along them drawn again as arcs.
+struct ChainCurves {
+  std::vector<int> of_piece;
+  std::vector<Curve> curves;
+};
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
                          Profile profile = Profile::straight, UnionStats* stats = nullptr,
-                         bool solids = true);
+                         bool solids = true, const ChainCurves* curves = nullptr);
 
 // A miter reaches at most this many radii from its vertex.
 constexpr double kMiterLimit = 4;

@@ -1,0 +1,365 @@
+"""-c on chains that hold arcs, checked against geometry computed here,
+independently of the program: each case's lines and `ci` arcs are written
+as the host writes them, a real run's records read back (arcs densified
+from their exact circles), and the area the outline encloses and the area
+the solids cover compared with the ideal stroke built here with Shapely.
+The ideal follows the whole chain, each arc sampled so finely that its
+chords stay within 1e-6 of it: the half-width linear in the arc length of
+the chain, lines and arcs together; round shapes the union of the tapered
+discs along it (pointed tips as triangles to the chain's ends), square
+ends the band of the curve's own normals with the miter or bevel at each
+corner between members.
+
+Reads the records as chain_geometry_test.py does and the curves as
+curve_geometry_test.py does (their helpers). Needs Debian's
+python3-shapely; PENSTROKE_PROGRAM names the program. ARC_CHAIN_CASES
+(names, comma-separated; "chain of one curve" for the bytes of a chain
+of one arc) runs only those cases."""
+
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chain_geometry_test import (MITER_LIMIT, R0, R1, boundary_rings, closed_up,  # noqa: E402
+                                 deviation, hull_of, outline_pieces, program, solid_area,
+                                 strokes_of,
+                                 touch_points, union)
+from chain_geometry_test import ideal as ideal_of_lines  # noqa: E402
+from curve_geometry_test import Ellipse, rings_of, run  # noqa: E402
+from curve_geometry_test import ideal as ideal_of_curve  # noqa: E402
+
+from shapely.geometry import LinearRing, MultiPoint, Point, Polygon  # noqa: E402
+
+OPTIONS = ["-s40", "-e10"]  # R0 at the chain's start, R1 at its end
+TOLERANCE = 1e-3 * max(R0, R1)  # of the widest stroke drawn
+SHAPES = {1: "square", 2: "round", 3: "pointed"}
+
+
+class Line:
+    def __init__(self, p, q):
+        self.p, self.q = p, q
+        self.record = " %r %r %r %r" % (p[0], p[1], q[0], q[1])
+
+
+class Member:
+    """One member of a chain as the chain runs along it: a line, or an arc
+    run forwards or backwards."""
+
+    def __init__(self, element, backwards=False):
+        self.element, self.backwards = element, backwards
+
+    def samples(self):
+        """Points, unit left normals (of the travel along the chain) and the
+        arc length from the member's start, its chords within 1e-6."""
+        e = self.element
+        if isinstance(e, Line):
+            d = math.dist(e.p, e.q)
+            n = (-(e.q[1] - e.p[1]) / d, (e.q[0] - e.p[0]) / d)
+            return [e.p, e.q], [n, n], [0.0, d]
+        pts, s = e.samples()
+        normals = [e.normal(u) for u in e.params]
+        if self.backwards:
+            pts, normals = pts[::-1], [(-x, -y) for x, y in normals[::-1]]
+            s = [s[-1] - x for x in s[::-1]]
+        return pts, normals, s
+
+
+def chain_samples(members):
+    """The chain's points, each one's left normals on the way in and out
+    (two at a corner between members), its length along, and which are the
+    chain's nodes."""
+    pts, n_in, n_out, along, node = [], [], [], [], []
+    for m in members:
+        p, n, s = m.samples()
+        base = along[-1] if along else 0.0
+        if pts:
+            n_out[-1] = n[0]  # the node: in along the member before, out along this one
+            p, n, s = p[1:], n[1:], s[1:]
+        for k in range(len(p)):
+            pts.append(p[k])
+            n_in.append(n[k])
+            n_out.append(n[k])
+            along.append(base + s[k])
+            node.append(False)
+        node[-1] = True
+    node[0] = True
+    return pts, n_in, n_out, along, node
+
+
+def radius_at(s, a, b, r0=R0, r1=R1):
+    return r0 + (r1 - r0) * (s - a) / (b - a)
+
+
+def cut_spine(pts, along, node, a, b):
+    """The points strictly between lengths a and b along the chain, with
+    its ends put on the chords exactly there."""
+    def at(x):
+        for i in range(len(pts) - 1):
+            if along[i + 1] >= x:
+                f = (x - along[i]) / (along[i + 1] - along[i])
+                return (pts[i][0] + f * (pts[i + 1][0] - pts[i][0]),
+                        pts[i][1] + f * (pts[i + 1][1] - pts[i][1]))
+        return pts[-1]
+    keep = [k for k in range(len(pts)) if a < along[k] < b]
+    return ([at(a)] + [pts[k] for k in keep] + [at(b)], [a] + [along[k] for k in keep] + [b],
+            [False] + [node[k] for k in keep] + [False])
+
+
+def ideal_round(members, closed, pointed, r0=R0, r1=R1):
+    pts, _, _, along, node = chain_samples(members)
+    total = along[-1]
+    a, b = (0.0, total) if closed else (r0, total - r1)
+    spine, at, nodes = cut_spine(pts, along, node, a, b) if not closed else (pts, along, node)
+    w = [radius_at(x, a, b, r0, r1) for x in at]
+    pieces, ends = [], []
+    for i in range(len(spine) - 1):
+        pieces.append(hull_of(spine[i], spine[i + 1], w[i], w[i + 1]))
+        ends.append((touch_points(spine[i], spine[i + 1], w[i], w[i + 1]),
+                     touch_points(spine[i + 1], spine[i], w[i + 1], w[i])))
+    for i in range(1, len(spine) - 1):
+        if nodes[i]:
+            # A corner between members: the whole disc there.
+            pieces.append(Point(spine[i]).buffer(w[i], 256))
+        else:
+            # Along a curve, the disc fills the wedge the two hulls leave.
+            pieces.append(MultiPoint(ends[i - 1][1] + ends[i][0] + [spine[i]]).convex_hull)
+    if closed:
+        pieces.append(Point(pts[0]).buffer(max(r0, r1), 256))
+    else:
+        for c, r, nxt, rn, end in ((spine[0], w[0], spine[1], w[1], pts[0]),
+                                   (spine[-1], w[-1], spine[-2], w[-2], pts[-1])):
+            if pointed:
+                pieces.append(Polygon([end] + touch_points(c, nxt, r, rn)).convex_hull)
+            else:
+                pieces.append(Point(c).buffer(r, 256))
+    return union(pieces, True)
+
+
+def ideal_square(members, closed, r0=R0, r1=R1):
+    pts, n_in, n_out, along, node = chain_samples(members)
+    total = along[-1]
+    w = [radius_at(x, 0.0, total, r0, r1) for x in along]
+    pieces, sides = [], []
+    for i in range(len(pts) - 1):
+        p, q, n0, n1 = pts[i], pts[i + 1], n_out[i], n_in[i + 1]
+        left = ((p[0] + w[i] * n0[0], p[1] + w[i] * n0[1]), (q[0] + w[i + 1] * n1[0], q[1] + w[i + 1] * n1[1]))
+        right = ((p[0] - w[i] * n0[0], p[1] - w[i] * n0[1]), (q[0] - w[i + 1] * n1[0], q[1] - w[i + 1] * n1[1]))
+        pieces.append(Polygon([right[0], right[1], left[1], left[0]]).convex_hull)
+        sides.append((left, right))
+    # At each corner between members, the miter (within MITER_LIMIT radii
+    # of the node) or bevel on the outer side, along the sides' tangents.
+    joins = [(i - 1, i, i) for i in range(1, len(pts) - 1) if node[i]]
+    if closed:
+        joins.append((len(pts) - 2, 0, 0))
+    for before, after, k in joins:
+        v = pts[k]
+        r = max(r0, r1) if closed and k == 0 else w[k]
+        n0, n1 = n_in[before + 1], n_out[after]
+        turning = n0[0] * n1[1] - n0[1] * n1[0]
+        if abs(turning) < 1e-9:
+            continue
+        which = 1 if turning > 0 else 0  # the outer side: right of a left turn
+        sign = -1 if turning > 0 else 1
+        a = (v[0] + sign * r * n0[0], v[1] + sign * r * n0[1])
+        c = (v[0] + sign * r * n1[0], v[1] + sign * r * n1[1])
+        da = [q - p for p, q in zip(*sides[before][which])]
+        dc = [q - p for p, q in zip(*sides[after][which])]
+        corner = [v, a, c]
+        den = da[0] * dc[1] - da[1] * dc[0]
+        if den != 0:
+            t = ((c[0] - a[0]) * dc[1] - (c[1] - a[1]) * dc[0]) / den
+            u = ((c[0] - a[0]) * da[1] - (c[1] - a[1]) * da[0]) / den
+            m = (a[0] + t * da[0], a[1] + t * da[1])
+            if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
+                corner = [v, a, m, c]
+        pieces.append(Polygon(corner).buffer(0))
+    return union(pieces, True)
+
+
+def ideal_chain(members, closed, shape, r0=R0, r1=R1):
+    if shape == 1:
+        return ideal_square(members, closed, r0, r1)
+    return ideal_round(members, closed, shape == 3, r0, r1)
+
+
+# ---- the cases: elements as written, and the strokes expected of them ----
+
+def arc(x, y, r, s, e, flat=1.0):
+    return Ellipse(x, y, r, s, e, flat, 0.0)
+
+
+# An S: a half circle on to a half circle turning the other way (the
+# second written counter-clockwise, so run backwards).
+S_TOP, S_BOTTOM = arc(0, 0, 20, 90, 270), arc(0, -40, 20, 270, 90)
+# A "D": up its back, along the top, round the bowl (written from its
+# bottom, so run backwards) and back along the bottom to its start.
+D_BACK, D_TOP = Line((0.0, 0.0), (0.0, 40.0)), Line((0.0, 40.0), (15.0, 40.0))
+D_BOWL, D_BOTTOM = arc(15, 20, 20, 270, 90), Line((15.0, 0.0), (0.0, 0.0))
+
+
+def rounded_rectangle(w, h, r):
+    """Counter-clockwise from the bottom line: four lines, four quarter arcs."""
+    bottom, right = Line((r, 0.0), (w - r, 0.0)), Line((w, r), (w, h - r))
+    top, left = Line((w - r, h), (r, h)), Line((0.0, h - r), (0.0, r))
+    arcs = [arc(w - r, r, r, 270, 0), arc(w - r, h - r, r, 0, 90), arc(r, h - r, r, 90, 180),
+            arc(r, r, r, 180, 270)]
+    return [bottom, arcs[0], right, arcs[1], top, arcs[2], left, arcs[3]]
+
+
+ROUNDED = rounded_rectangle(60.0, 40.0, 8.0)
+# Corners of radius 2 under a stroke 8 wide at its start: the inner side
+# there is cut off as the union dictates.
+TIGHT = rounded_rectangle(60.0, 40.0, 2.0)
+# A circle, and a line from a point of it outwards: the circle is a
+# closed chain of its own, the line another.
+CIRCLE, SPOKE = Ellipse(0, 0, 20), Line((20.0, 0.0), (50.0, 0.0))
+# Three arcs at the node (0, 0): A arrives heading east, B leaves heading
+# east, C leaves 85 degrees off it. By their tangents A goes on into B; by
+# their chords (A's back at 135 degrees, B's at -90, C's at -45) A would go
+# on into C.
+THREE_A = arc(0, 10, 10, 180, 270)
+THREE_B = arc(0, -10, 10, 270, 90)
+THREE_C = arc(10 * math.cos(math.radians(5)), 10 * math.sin(math.radians(5)), 10, 185, 265)
+# A quarter arc and the same arc written the other way round (clockwise,
+# from its end): one curve repeated, drawn once.
+ONCE = arc(0, 0, 30, 0, 90)
+BACK = arc(0, 0, 30, 270, 360, -1.0)
+
+# name: (elements in file order, the strokes expected: each a chain of
+# members and whether it is closed, or a lone curve drawn as -a draws it).
+CASES = {
+    "S of two arcs": ([S_TOP, S_BOTTOM], [([Member(S_TOP), Member(S_BOTTOM, True)], False)]),
+    "D of two lines and an arc": ([D_BACK, D_TOP, D_BOWL, D_BOTTOM],
+                                  [([Member(D_BACK), Member(D_TOP), Member(D_BOWL, True),
+                                     Member(D_BOTTOM)], True)]),
+    "rounded rectangle": (ROUNDED, [([Member(e) for e in ROUNDED], True)]),
+    "rounded rectangle wider than its corners": (TIGHT, [([Member(e) for e in TIGHT], True)]),
+    # At an even width the sides along the arcs are concentric arcs.
+    "S of two arcs at an even width": ([S_TOP, S_BOTTOM],
+                                       [([Member(S_TOP), Member(S_BOTTOM, True)], False)],
+                                       (2.5, 2.5, ["-s25", "-e25"])),
+    "circle touched by a line": ([CIRCLE, SPOKE], [CIRCLE, ([Member(SPOKE)], False)]),
+    "three arcs at a node": ([THREE_A, THREE_B, THREE_C],
+                             [([Member(THREE_A), Member(THREE_B, True)], False), THREE_C]),
+    "arc and the arc reversed": ([ONCE, BACK], [ONCE]),
+}
+
+
+def ideal_of(expected, shape, r0, r1):
+    if isinstance(expected, Ellipse):
+        return ideal_of_curve(expected, shape, r0, r1)
+    members, closed = expected
+    if all(isinstance(m.element, Line) for m in members):
+        assert (r0, r1) == (R0, R1)
+        return ideal_of_lines([m.element.p for m in members] + [members[-1].element.q], closed, shape)
+    return ideal_chain(members, closed, shape, r0, r1)
+
+
+def spine_points(expected, shape, r0, r1):
+    """Points along the expected stroke's spine, and the half-width there,
+    away from its ends and corners by three radii."""
+    if isinstance(expected, Ellipse):
+        expected = ([Member(expected)], expected.closed)
+    members, closed = expected
+    pts, _, _, along, node = chain_samples(members)
+    total = along[-1]
+    a, b = (0.0, total) if closed or shape == 1 else (r0, total - r1)
+    corners = [along[k] for k in range(len(pts)) if node[k]] + [a, b]
+    # A full circle starts at its angle 0 and joins there.
+    step = max(1, len(pts) // 60)
+    for k in range(0, len(pts), step):
+        if a < along[k] < b and all(abs(along[k] - c) > 3 * max(r0, r1) for c in corners):
+            yield pts[k], radius_at(along[k], a, b, r0, r1)
+
+
+class ArcChainGeometry(unittest.TestCase):
+    def check(self, name, shape):
+        elements, expected = CASES[name][:2]
+        r0, r1, width = CASES[name][2] if len(CASES[name]) > 2 else (R0, R1, OPTIONS)
+        records = [e.record for e in elements]
+        areas = [ideal_of(x, shape, r0, r1) for x in expected]
+        for output in (1, 2, 3):
+            with self.subTest(output=output):
+                options = ["-c", "-m%d" % shape, "-l%d" % output] + width
+                strokes, too_close = strokes_of(run(records, options))
+                self.assertFalse(too_close)
+                self.assertEqual(len(strokes), len(expected), "strokes drawn")
+                for stroke, area, x in zip(strokes, areas, expected):
+                    lines = [r for r in stroke if r.startswith(" ") or r.startswith("ci")]
+                    solids = [r for r in stroke if r.startswith(("sl", "sc"))]
+                    if output != 1:
+                        got = solid_area(solids)
+                        self.assertLess(deviation(got, area), TOLERANCE, "solids")
+                        self.assertLess(got.symmetric_difference(area).area, TOLERANCE * area.length)
+                    if output == 2:
+                        self.assertEqual(lines, [])
+                        continue
+                    if output == 1:
+                        self.assertEqual(solids, [])
+                    rings = rings_of(outline_pieces(lines), 100.0)
+                    self.assertEqual(len(rings), boundary_rings(area), "rings")
+                    enclosed = Polygon()
+                    for ring in rings:
+                        self.assertTrue(LinearRing(ring).is_simple, "a ring crosses itself")
+                        enclosed = enclosed.symmetric_difference(Polygon(ring))
+                    self.assertLess(deviation(enclosed, area), TOLERANCE, "outline")
+                    # The half-width along the spine: every disc touches both
+                    # sides (round); square ends' sides lean with the taper,
+                    # and are as near as the ideal's.
+                    for p, expected_w in spine_points(x, shape, r0, r1):
+                        got = enclosed.boundary.distance(Point(p))
+                        if shape == 1:
+                            expected_w = area.boundary.distance(Point(p))
+                        self.assertLess(abs(got - expected_w), TOLERANCE, "half-width at %r" % (p,))
+
+    def test_one_curve_chain_is_its_curve(self):
+        """A chain of one arc writes the bytes -a writes for it."""
+        if ONLY and "chain of one curve" not in ONLY:
+            self.skipTest("not among ARC_CHAIN_CASES")
+        for shape in SHAPES:
+            for output in (1, 2, 3):
+                with self.subTest(shape=shape, output=output):
+                    options = ["-m%d" % shape, "-l%d" % output] + OPTIONS
+                    self.assertEqual(run([ONCE.record], ["-c"] + options),
+                                     run([ONCE.record], ["-a"] + options))
+
+    def test_trace_counts_arcs(self):
+        """Level 2 prints one line per chain, saying how many of its members
+        are lines and how many arcs."""
+        if ONLY and "chain of one curve" not in ONLY:
+            self.skipTest("not among ARC_CHAIN_CASES")
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
+                f.write("lg0\nly0\nlt1\nlc1\n")
+                for e in [D_BACK, D_TOP, D_BOWL, D_BOTTOM, THREE_A, THREE_B]:
+                    f.write(e.record + "\n")
+            done = subprocess.run(program() + ["-c", "-m2", "-l1", "-t2"] + OPTIONS, cwd=d,
+                                  capture_output=True)
+        chains = [line.split("  ")[0] for line in done.stdout.decode("latin-1").splitlines()
+                  if line.startswith("## chain")]
+        self.assertEqual(chains, ["## chain lines=3 arcs=1", "## chain lines=0 arcs=2"])
+
+
+ONLY = [c for c in os.environ.get("ARC_CHAIN_CASES", "").split(",") if c]
+
+
+def add_cases():
+    for name in CASES:
+        if ONLY and name not in ONLY:
+            continue
+        for shape in SHAPES:
+            def test(self, name=name, shape=shape):
+                self.check(name, shape)
+            slug = "".join(c if c.isalnum() else "_" for c in name)
+            setattr(ArcChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
+
+
+add_cases()
+
+
+if __name__ == "__main__":
+    sys.exit(0 if unittest.main(exit=False, verbosity=2).result.wasSuccessful() else 1)
