@@ -12,9 +12,8 @@ corner between members.
 
 Reads the records as chain_geometry_test.py does and the curves as
 curve_geometry_test.py does (their helpers). Needs Debian's
-python3-shapely; PENSTROKE_PROGRAM names the program. ARC_CHAIN_CASES
-(names, comma-separated; "chain of one curve" for the bytes of a chain
-of one arc) runs only those cases."""
+python3-shapely; PENSTROKE_PROGRAM names the program. PENSTROKE_SHARD=k/n
+runs every n-th test from the k-th on."""
 
 import math
 import os
@@ -318,8 +317,6 @@ class ArcChainGeometry(unittest.TestCase):
 
     def test_one_curve_chain_is_its_curve(self):
         """A chain of one arc writes the bytes -a writes for it."""
-        if ONLY and "chain of one curve" not in ONLY:
-            self.skipTest("not among ARC_CHAIN_CASES")
         for shape in SHAPES:
             for output in (1, 2, 3):
                 with self.subTest(shape=shape, output=output):
@@ -330,8 +327,6 @@ class ArcChainGeometry(unittest.TestCase):
     def test_trace_counts_arcs(self):
         """Level 2 prints one line per chain, saying how many of its members
         are lines and how many arcs."""
-        if ONLY and "chain of one curve" not in ONLY:
-            self.skipTest("not among ARC_CHAIN_CASES")
         with tempfile.TemporaryDirectory() as d:
             with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
                 f.write("lg0\nly0\nlt1\nlc1\n")
@@ -344,13 +339,8 @@ class ArcChainGeometry(unittest.TestCase):
         self.assertEqual(chains, ["## chain lines=3 arcs=1", "## chain lines=0 arcs=2"])
 
 
-ONLY = [c for c in os.environ.get("ARC_CHAIN_CASES", "").split(",") if c]
-
-
 def add_cases():
     for name in CASES:
-        if ONLY and name not in ONLY:
-            continue
         for shape in SHAPES:
             def test(self, name=name, shape=shape):
                 self.check(name, shape)
@@ -359,6 +349,18 @@ def add_cases():
 
 
 add_cases()
+
+
+def load_tests(loader, tests, pattern):
+    """With PENSTROKE_SHARD=k/n only every n-th test from the k-th on, so
+    that CTest builds the slow ideal areas side by side and no case is left
+    out however the table grows."""
+    shard = os.environ.get("PENSTROKE_SHARD")
+    if not shard:
+        return tests
+    k, n = map(int, shard.split("/"))
+    names = sorted(loader.getTestCaseNames(ArcChainGeometry))
+    return unittest.TestSuite(ArcChainGeometry(name) for i, name in enumerate(names) if i % n == k)
 
 
 if __name__ == "__main__":
