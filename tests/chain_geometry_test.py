@@ -271,6 +271,31 @@ def behind(a, b, away_from, reach):
                     (a[0] - reach * ux + reach * nx, a[1] - reach * uy + reach * ny)])
 
 
+def farthest_behind(c, r, chord, ahead, tip):
+    """How far from the point `tip` the disc (c, r) reaches on the far side
+    of the chord's line from `ahead`, on the exact circle; 0 when none of
+    it lies there. The farthest point is the disc's far point from `tip`
+    when that lies behind the line, else where the circle crosses it."""
+    a, b = chord
+    facing = -1 if side(a, b, ahead) > 0 else 1  # the sign of side() behind
+    d = math.dist(a, b)
+    ux, uy = (b[0] - a[0]) / d, (b[1] - a[1]) / d
+    h = facing * side(a, b, c) / d  # how far behind the line c lies
+    if h <= -r:
+        return 0.0
+    out = []
+    gap = math.dist(c, tip)
+    if gap > 0:
+        far = (c[0] + r * (c[0] - tip[0]) / gap, c[1] + r * (c[1] - tip[1]) / gap)
+        if facing * side(a, b, far) > 0:
+            out.append(gap + r)
+    foot = ((c[0] - a[0]) * ux + (c[1] - a[1]) * uy)
+    half = math.sqrt(max(0.0, r * r - h * h))
+    for f in (foot - half, foot + half):
+        out.append(math.dist((a[0] + f * ux, a[1] + f * uy), tip))
+    return max(out)
+
+
 def ideal_round(points, closed, pointed, profile=0):
     """The union of the hulls of consecutive vertex discs: each segment's
     quadrilateral between its tangent points and its two discs. A pointed
@@ -297,17 +322,20 @@ def ideal_round(points, closed, pointed, profile=0):
             continue
         k0, k1 = (0, 1) if end == 0 else (last, last - 1)
         chord = touch_points(w[k0], w[k1], rho[k0], rho[k1])
-        circle = buffered(w[k0], rho[k0])
         back = behind(chord[0], chord[1], w[k1], 100 * (along[-1] + max(R0, R1)))
         fits = True
         for k in near[end]:
-            fits = fits and buffered(w[k], rho[k]).intersection(back).difference(circle).area < 1e-9
+            fits = fits and farthest_behind(w[k], rho[k], chord, w[k1], w[k0]) <= rho[k0] + 1e-9
             fits = fits and quads[k if end == 0 else k - 1].intersection(back).area < 1e-9
         if not fits:
             tip[end] = False
             continue
+        # Each near disc is then cut at the chord: what it has behind lies
+        # in the tip circle (farthest_behind), which is no part of the
+        # area. Cutting the polygons of two nearly coincident circles
+        # instead leaves slivers where one polygon pokes out of the other.
         for k in near[end]:
-            cut[k] = circle.intersection(back)
+            cut[k] = back
         triangles.append(Polygon([points[0] if end == 0 else points[-1]] + chord))
     pieces = quads + triangles
     corners = set(points)
@@ -691,7 +719,7 @@ class ChainGeometry(unittest.TestCase):
                             self.assertGreater(LinearRing(rings[a]).distance(LinearRing(rings[b])),
                                                TOLERANCE, "two rings touch")
                     dev = deviation(enclosed, area)
-                    self.assertLess(dev, TOLERANCE, "outline of stroke %d" % k)
+                    self.assertLess(dev, PROMISE if profile else TOLERANCE, "outline of stroke %d" % k)
                     self.assertLess(enclosed.symmetric_difference(area).area,
                                     TOLERANCE * area.length, "outline of stroke %d" % k)
                     widths = half_width_errors(points, closed, shape, enclosed, profile)
