@@ -38,6 +38,18 @@ MITER_LIMIT = 4
 # radius of the true boundary (Shapely's circles, at RESOLUTION, stray by a
 # fifth of that).
 PROMISE = 1e-4 * max(R0, R1)
+# How far inside the ideal stroke the solids may seem to stop and still
+# cover it: what this check's own arithmetic loses (the solids' arcs
+# densified a millionth inside, the closing of slivers by a millionth).
+COVER = 2.5e-6 * max(R0, R1)
+# Near a pointed tip of a profile, its sides head along the chord of the
+# law over the spine's first, short piece rather than along its tangent:
+# by k h / 128 (k the law's bend, h the spacing of its cuts), a few
+# millionths of the radius on these strokes.
+TIP_COVER = 6e-6 * max(R0, R1)
+# The area left over where an area lies within a distance of another:
+# the rounding of the buffer that grows the other.
+SLIVER = 1e-10
 
 
 # ---- the width profiles (-pN), from their formulas in the README ----
@@ -632,6 +644,11 @@ def deviation(a, b):
         closed_up(b).boundary.simplify(1e-6))
 
 
+def reach_past(a, b, by):
+    """The area of the part of a that lies more than `by` outside b."""
+    return closed_up(a).difference(closed_up(b).buffer(by, 16)).area
+
+
 def half_width_errors(points, closed, shape, outline, profile=0):
     """|measured - expected| half-width at points of the spine away from its
     vertices, its tips and every other part of the stroke: the linear taper
@@ -707,6 +724,20 @@ class ChainGeometry(unittest.TestCase):
                         self.assertLess(got.symmetric_difference(area).area,
                                         TOLERANCE * area.length, "solids of stroke %d" % k)
                         WORST[label + ("solids",)] = max(WORST.get(label + ("solids",), 0), dev)
+                        if profile:
+                            # The solids cover the whole stroke, and
+                            # overlap past its edge by no more than the
+                            # outline may stray.
+                            body = area
+                            if shape == 3 and not closed:
+                                body = area.difference(unary_union(
+                                    [buffered(e, 2 * max(R0, R1)) for e in (points[0], points[-1])]))
+                                self.assertLess(reach_past(area, got, TIP_COVER), SLIVER,
+                                                "a tip of stroke %d uncovered by its solids" % k)
+                            self.assertLess(reach_past(body, got, COVER), SLIVER,
+                                            "stroke %d uncovered by its solids" % k)
+                            self.assertLess(reach_past(got, area, PROMISE), SLIVER,
+                                            "solids of stroke %d past its edge" % k)
                     else:
                         self.assertEqual(solids, [])
                     if output == 2:

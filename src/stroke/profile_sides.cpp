@@ -29,7 +29,7 @@ double rate(const WidthLaw& law, double s) { return std::clamp(law.slope(s), -0.
 // The true side `side` (+1 left, -1 right) at length s along piece q.
 Point side_point(const Stretchy& q, const WidthLaw& law, bool discs, int side, double s) {
   const Point c = q.p + (s - q.s0) * q.t;
-  const double r = law.at(s);
+  const double r = law.radius(s);
   if (!discs) return c + (side * r) * q.n;
   const double k = rate(law, s);
   return c + r * ((-k) * q.t + (side * std::sqrt(1 - k * k)) * q.n);
@@ -78,7 +78,9 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
     i = j;
   }
   if (pieces.empty()) return;
-  const double near = tol;  // a point this close to a true side is on it
+  // A point this close to a true side is on it: the union's points stand
+  // above it by the law's lift.
+  const double near = tol + law.most_lift();
 
   // Which piece and side a point lies on, -1 for none.
   const auto on_side = [&](Point x, int& side, double& s) {

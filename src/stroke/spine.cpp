@@ -153,28 +153,77 @@ Spine between(const Spine& s, double from, double to, double step) {
   return t;
 }
 
+namespace {
+
+// How many pieces cuts_of cuts stretch p of the law into. A chord of a
+// curve bent by at most k (here d2r/ds2) over a length h strays at most
+// k h^2 / 8 from it.
+double pieces_in(const WidthLaw& law, const ProfileStretch& p, double tol) {
+  const double k = std::fabs(law.r1 - law.r0) * p.bend / (law.span * law.span);
+  const double len = (p.to - p.from) * law.span;
+  const double n = k > 0 && tol > 0 ? std::ceil(len * std::sqrt(k / (8 * tol))) : 1;
+  return std::clamp(n, 1.0, 1e6);
+}
+
+// How far inside each end of the law cuts_of puts a cut of its own, so
+// that the first and the last piece run as the law does at the ends,
+// where tips take their tangents: a kEndCut-th of the shorter of the
+// first and the last piece; 0 for a law of one piece. The chord of the
+// law over that piece heads off its tangent by k h / (2 kEndCut): a
+// pointed tip built on it turns by that, its sides by as much.
+constexpr double kEndCut = 64;
+
+double end_cut(const WidthLaw& law, double tol) {
+  const std::vector<ProfileStretch> parts = profile_stretches(law.profile);
+  const double first = pieces_in(law, parts.front(), tol), last = pieces_in(law, parts.back(), tol);
+  if (parts.size() == 1 && first == 1) return 0;
+  const double front = (parts.front().to - parts.front().from) * law.span / first;
+  const double back = (parts.back().to - parts.back().from) * law.span / last;
+  return std::min(front, back) / kEndCut;
+}
+
+}  // namespace
+
+// Between two points of the spine the radius is drawn straight; where the
+// law bends by at most k (d2r/ds2) over a piece of length h, the chord
+// strays inside it by up to k h^2 / 8, which the cuts hold to `follow`.
+// So each point of a bent stretch stands above the law by min(L, k d^2 /
+// 2), d its length from the nearer end of the spine: the chord of k d^2 / 2
+// over any piece [a, b] lies above k (d - a)(b - d) / 2, the most the law
+// falls below its own chord there, and a piece that reaches the cap L (4.5
+// follow: k h^2 / 2 for the longest piece cuts_of leaves, with room for the
+// step by which with_points_at moves a cut) is held by it. The ends, and
+// the points up to twice cuts_of's own cut inside them, keep the law's
+// radius: tips and loops are built from it, the first piece is left as
+// the law runs there, and its chord falls short of the law by at most
+// 4 follow / kEndCut^2.
+double WidthLaw::lift(double s) const {
+  if (profile == Profile::straight || !(span > 0)) return 0;
+  const double bend = profile_bend_at(profile, (s - from) / span);
+  const double d = std::min(s - from, from + span - s);
+  if (!(bend > 0) || !(d > 2 * end_cut(*this, follow))) return 0;
+  const double k = std::fabs(r1 - r0) * profile_most_bend(profile) / (span * span);
+  return std::min(most_lift(), 0.5 * k * d * d);
+}
+
+double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : 4.5 * follow; }
+
 std::vector<double> cuts_of(const WidthLaw& law, double tol) {
   std::vector<double> at;
   if (law.profile == Profile::straight || !(law.span > 0)) return at;
-  const double change = std::fabs(law.r1 - law.r0);
   for (const ProfileStretch& p : profile_stretches(law.profile)) {
-    // A chord of a curve bent by at most k (here d2r/ds2) over a length h
-    // strays at most k h^2 / 8 from it.
-    const double k = change * p.bend / (law.span * law.span), len = (p.to - p.from) * law.span;
-    double n = k > 0 && tol > 0 ? std::ceil(len * std::sqrt(k / (8 * tol))) : 1;
-    n = std::clamp(n, 1.0, 1e6);
+    const double n = pieces_in(law, p, tol);
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t j = 0; j < count; ++j) {
       at.push_back(law.from + law.span * (p.from + (p.to - p.from) * (static_cast<double>(j) / n)));
     }
   }
   at.push_back(law.from + law.span);
-  // A cut just inside each end, so that the first and the last piece run
-  // as the law does at the ends, where tips take their tangents.
+  // A cut just inside each end (end_cut).
   if (at.size() > 2) {
     const double nearest = std::min(at[1] - at[0], at[at.size() - 1] - at[at.size() - 2]);
-    at.insert(at.begin() + 1, at[0] + nearest / 64);
-    at.insert(at.end() - 1, at.back() - nearest / 64);
+    at.insert(at.begin() + 1, at[0] + nearest / kEndCut);
+    at.insert(at.end() - 1, at.back() - nearest / kEndCut);
   }
   return at;
 }
