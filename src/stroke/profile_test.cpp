@@ -101,7 +101,8 @@ TEST(Profiles, CutsFollowTheLawWithinTheTolerance) {
 // of the law's but for next to nothing on the pieces at the very ends,
 // and stands above it by no more than the lift allows: on the cuts alone,
 // and with the corners of a chain of uneven lines among them, cuts near a
-// corner moved onto it as the stroke builder moves them.
+// corner moved onto it as the stroke builder moves them; the corners
+// themselves rise by little.
 TEST(Profiles, DrawnRadiusHoldsTheLaw) {
   const WidthLaw laws[] = {{4, 1, 3, 94, 0, Profile::smooth}, {4, 1, 3, 94, 0, Profile::sweep},
                            {4, 1, 1, 98, 0, Profile::swell},  {4, 1, 1, 98, 0, Profile::brush},
@@ -111,7 +112,7 @@ TEST(Profiles, DrawnRadiusHoldsTheLaw) {
     SCOPED_TRACE(std::string(profile_name(law.profile)) + " over " + std::to_string(law.span));
     const std::vector<double> cuts = cuts_of(law, law.follow);
     const double end = law.from + law.span;
-    for (const int corners : {0, 7, 40}) {
+    for (const int corners : {0, 7, 40, 250, 2500}) {
       // A straight chain with corners at uneven places along it.
       Spine chain{{}, {}, {}, false};
       for (int j = 0; j <= corners + 1; ++j) {
@@ -121,7 +122,17 @@ TEST(Profiles, DrawnRadiusHoldsTheLaw) {
         chain.along.push_back(at);
       }
       std::vector<bool> added;
-      const Spine sp = with_points_at(chain, cuts, law.span / 4096, added);
+      // The step the stroke builder moves cuts by: a 256th of their least gap.
+      double gap = law.span;
+      for (std::size_t i = 1; i < cuts.size(); ++i) gap = std::min(gap, cuts[i] - cuts[i - 1]);
+      const Spine sp = with_points_at(chain, cuts, gap / 256, added);
+      // A corner's lift is carried out by a miter up to fourfold: the
+      // corners rise by little more than the chords fall short.
+      for (std::size_t i = 0; i < sp.along.size(); ++i) {
+        if (!added[i]) {
+          EXPECT_LE(law.lift(sp.along[i]), 1.1 * law.follow) << sp.along[i];
+        }
+      }
       std::vector<double> rho;
       for (const double s : sp.along) rho.push_back(law.at(s));
       EXPECT_EQ(rho.front(), law.radius(law.from));
@@ -136,7 +147,7 @@ TEST(Profiles, DrawnRadiusHoldsTheLaw) {
           past = std::max(past, drawn - law.radius(s));
         }
       }
-      EXPECT_LE(short_of, 1e-4 * law.follow) << corners << " corners";
+      EXPECT_LE(short_of, 1e-3 * law.follow) << corners << " corners";
       EXPECT_LE(past, law.most_lift() + law.follow) << corners << " corners";
     }
   }

@@ -165,6 +165,26 @@ double pieces_in(const WidthLaw& law, const ProfileStretch& p, double tol) {
   return std::clamp(n, 1.0, 1e6);
 }
 
+// The j-th of n cuts of stretch p: one computation for cuts_of and for
+// the lift, which knows a cut by its length alone.
+double cut_at(const WidthLaw& law, const ProfileStretch& p, double j, double n) {
+  return law.from + law.span * (p.from + (p.to - p.from) * (j / n));
+}
+
+// Whether s is one of cuts_of's regular cuts, to the last bit.
+bool is_cut(const WidthLaw& law, double s, double tol) {
+  const double t = (s - law.from) / law.span;
+  for (const ProfileStretch& p : profile_stretches(law.profile)) {
+    if (!(t >= p.from - 1e-9 && t <= p.to + 1e-9)) continue;
+    const double n = pieces_in(law, p, tol);
+    const double j = std::nearbyint((t - p.from) / (p.to - p.from) * n);
+    for (const double k : {j - 1, j, j + 1}) {
+      if (k >= 0 && k <= n && cut_at(law, p, k, n) == s) return true;
+    }
+  }
+  return false;
+}
+
 // How far inside each end of the law cuts_of puts a cut of its own, so
 // that the first and the last piece run as the law does at the ends,
 // where tips take their tangents: a kEndCut-th of the shorter of the
@@ -192,18 +212,27 @@ double end_cut(const WidthLaw& law, double tol) {
 // over any piece [a, b] lies above k (d - a)(b - d) / 2, the most the law
 // falls below its own chord there, and a piece that reaches the cap L (4.5
 // follow: k h^2 / 2 for the longest piece cuts_of leaves, with room for the
-// step by which with_points_at moves a cut) is held by it. The ends, and
-// the points up to twice cuts_of's own cut inside them, keep the law's
-// radius: tips and loops are built from it, the first piece is left as
-// the law runs there, and its chord falls short of the law by at most
-// 4 follow / kEndCut^2.
+// step by which with_points_at moves a cut) is held by it. The chain's
+// own corners rise by no more than kCornerLift follow, which holds a
+// piece between two of them (no longer than the cuts' spacing, or a cut
+// would lie between): a miter, or the crossing of two sides, carries a
+// corner's lift out by up to the miter limit. The ends, and the points up
+// to twice cuts_of's own cut inside them, keep the law's radius too: tips
+// and loops are built from it, the first piece is left as the law runs
+// there, and its chord falls short of the law by at most 4 follow /
+// kEndCut^2.
+// What a point of the spine other than a cut rises by at most, in units
+// of `follow`: past the most a chord falls short by, with room for the
+// step by which with_points_at moves a cut onto a corner.
+constexpr double kCornerLift = 1.1;
+
 double WidthLaw::lift(double s) const {
   if (profile == Profile::straight || !(span > 0)) return 0;
   const double bend = profile_bend_at(profile, (s - from) / span);
   const double d = std::min(s - from, from + span - s);
   if (!(bend > 0) || !(d > 2 * end_cut(*this, follow))) return 0;
   const double k = std::fabs(r1 - r0) * profile_most_bend(profile) / (span * span);
-  return std::min(most_lift(), 0.5 * k * d * d);
+  return std::min(is_cut(*this, s, follow) ? most_lift() : kCornerLift * follow, 0.5 * k * d * d);
 }
 
 double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : 4.5 * follow; }
@@ -215,7 +244,7 @@ std::vector<double> cuts_of(const WidthLaw& law, double tol) {
     const double n = pieces_in(law, p, tol);
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t j = 0; j < count; ++j) {
-      at.push_back(law.from + law.span * (p.from + (p.to - p.from) * (static_cast<double>(j) / n)));
+      at.push_back(cut_at(law, p, static_cast<double>(j), n));
     }
   }
   at.push_back(law.from + law.span);

@@ -68,9 +68,9 @@ struct WidthLaw {
     const double g = profile_g(profile, (s - from) / span);
     return g == 0 ? r0 : g == 1 ? r1 : r0 + (r1 - r0) * g;
   }
-  // The radius drawn at a point of the spine: the law's, lifted where it
-  // bends (lift) so that drawn straight between the points it is nowhere
-  // short of the law's.
+  // The radius drawn at a point of the spine: the law's, lifted at the
+  // cuts where it bends (lift) so that drawn straight between the points
+  // it is nowhere short of the law's.
   double at(double s) const { return profile == Profile::straight ? radius(s) : radius(s) + lift(s); }
   double lift(double s) const;
   // The most lift() adds.
