@@ -15,6 +15,13 @@ namespace {
 // chord is drawn as the chord.
 constexpr double kStraight = 1e-3;
 
+// Over what length, in units of twice the larger radius, the offset of a
+// run's end from the true side fades out.
+constexpr double kFade = 2;
+
+// The step, in a run's parameter, of the differences its tangent is taken by.
+constexpr double kTangentStep = 1e-7;
+
 // A straight piece of the spine along which points were added.
 struct Stretchy {
   Point p, t, n;     // its start, its direction and the normal to its left
@@ -148,13 +155,25 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
       const Point a = e[i].a, b = e[last].b;
       const double s_a = sa[i], s_b = sb[last];
       const Point da = a - side_point(q, law, discs, sd, s_a), db = b - side_point(q, law, discs, sd, s_b);
-      const double way = s_b > s_a ? 1 : -1;
+      // The run's ends stand off the true side by the law's lift: each
+      // offset fades out along the first few radii of the run, not along
+      // all of it, so that the middle of a long side keeps to the true one.
+      const double fade = std::min(0.5, kFade * reach / std::fabs(s_b - s_a));
+      const auto point = [&, s_a, s_b, da, db, fade](double t) {
+        const auto weight = [fade](double u) {
+          const double v = std::clamp(u / fade, 0.0, 1.0);
+          return 1 - v * v * (3 - 2 * v);
+        };
+        return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + weight(t) * da +
+               weight(1 - t) * db;
+      };
       const SmoothCurve curve{
-          [&, s_a, s_b, da, db](double t) {
-            return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + (1 - t) * da + t * db;
-          },
-          [&, s_a, s_b, way](double t) {
-            return way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a));
+          point,
+          [&, point](double t) {
+            // Of the side and the fading offsets together.
+            const Point d = point(t + kTangentStep) - point(t - kTangentStep);
+            const double len = length(d);
+            return len > 0 ? (1 / len) * d : side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a));
           },
           0, 1};
       const std::size_t from_here = out.stretches.size();
