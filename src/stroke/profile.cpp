@@ -87,12 +87,6 @@ double profile_bend_at(Profile p, double t) {
   return bend;
 }
 
-double profile_most_bend(Profile p) {
-  double bend = 0;
-  for (const ProfileStretch& q : profile_stretches(p)) bend = std::max(bend, q.bend);
-  return bend;
-}
-
 std::vector<ProfileStretch> profile_stretches(Profile p) {
   switch (p) {
     case Profile::straight:

@@ -32,9 +32,7 @@ struct ProfileStretch {
 };
 std::vector<ProfileStretch> profile_stretches(Profile p);
 
-// The bound on |g''| of the stretch at t (the larger of two where they
-// meet), and the largest over all of them.
+// The bound on |g''| of the stretch at t (the larger of two where they meet).
 double profile_bend_at(Profile p, double t);
-double profile_most_bend(Profile p);
 
 }  // namespace penstroke

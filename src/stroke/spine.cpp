@@ -171,20 +171,6 @@ double cut_at(const WidthLaw& law, const ProfileStretch& p, double j, double n) 
   return law.from + law.span * (p.from + (p.to - p.from) * (j / n));
 }
 
-// Whether s is one of cuts_of's regular cuts, to the last bit.
-bool is_cut(const WidthLaw& law, double s, double tol) {
-  const double t = (s - law.from) / law.span;
-  for (const ProfileStretch& p : profile_stretches(law.profile)) {
-    if (!(t >= p.from - 1e-9 && t <= p.to + 1e-9)) continue;
-    const double n = pieces_in(law, p, tol);
-    const double j = std::nearbyint((t - p.from) / (p.to - p.from) * n);
-    for (const double k : {j - 1, j, j + 1}) {
-      if (k >= 0 && k <= n && cut_at(law, p, k, n) == s) return true;
-    }
-  }
-  return false;
-}
-
 // How far inside each end of the law cuts_of puts a cut of its own, so
 // that the first and the last piece run as the law does at the ends,
 // where tips take their tangents: a kEndCut-th of the shorter of the
@@ -192,6 +178,13 @@ bool is_cut(const WidthLaw& law, double s, double tol) {
 // law over that piece heads off its tangent by k h / (2 kEndCut): a
 // pointed tip built on it turns by that, its sides by as much.
 constexpr double kEndCut = 64;
+
+// How far the points of a bent stretch stand above the law, in units of
+// `follow`: past the most a chord falls short by, with room for the step
+// by which with_points_at moves a cut onto a corner. A miter, or the
+// crossing of two sides at a corner, carries it out by up to the miter
+// limit.
+constexpr double kLift = 1.1;
 
 double end_cut(const WidthLaw& law, double tol) {
   const std::vector<ProfileStretch> parts = profile_stretches(law.profile);
@@ -205,37 +198,28 @@ double end_cut(const WidthLaw& law, double tol) {
 }  // namespace
 
 // Between two points of the spine the radius is drawn straight; where the
-// law bends by at most k (d2r/ds2) over a piece of length h, the chord
-// strays inside it by up to k h^2 / 8, which the cuts hold to `follow`.
-// So each point of a bent stretch stands above the law by min(L, k d^2 /
-// 2), d its length from the nearer end of the spine: the chord of k d^2 / 2
-// over any piece [a, b] lies above k (d - a)(b - d) / 2, the most the law
-// falls below its own chord there, and a piece that reaches the cap L (4.5
-// follow: k h^2 / 2 for the longest piece cuts_of leaves, with room for the
-// step by which with_points_at moves a cut) is held by it. The chain's
-// own corners rise by no more than kCornerLift follow, which holds a
-// piece between two of them (no longer than the cuts' spacing, or a cut
-// would lie between): a miter, or the crossing of two sides, carries a
-// corner's lift out by up to the miter limit. The ends, and the points up
-// to twice cuts_of's own cut inside them, keep the law's radius too: tips
-// and loops are built from it, the first piece is left as the law runs
-// there, and its chord falls short of the law by at most 4 follow /
-// kEndCut^2.
-// What a point of the spine other than a cut rises by at most, in units
-// of `follow`: past the most a chord falls short by, with room for the
-// step by which with_points_at moves a cut onto a corner.
-constexpr double kCornerLift = 1.1;
-
+// law bends, the chord over a piece strays inside it by up to the
+// `follow` the cuts keep to (more by a part in 8000 where with_points_at
+// moves a cut onto a corner). So every point of a bent stretch, a cut or
+// one of the chain's own corners, stands kLift follow above the law: a
+// piece between two such points is nowhere short of it. The ends, and the
+// points up to twice cuts_of's own cut inside them, keep the law's radius:
+// tips and loops are built from it, and the pointed tips' tangents are
+// the law's own. The chord of the first piece, from an end to the cut
+// just inside it, falls short of the law by at most 4 follow / kEndCut^2;
+// the piece after it, up to cuts_of's cut halfway across the first
+// spacing, is held by the lift at its far end alone (it bends by a
+// quarter of what a whole spacing does). A held stretch needs no lift:
+// its radius is straight.
 double WidthLaw::lift(double s) const {
   if (profile == Profile::straight || !(span > 0)) return 0;
   const double bend = profile_bend_at(profile, (s - from) / span);
   const double d = std::min(s - from, from + span - s);
   if (!(bend > 0) || !(d > 2 * end_cut(*this, follow))) return 0;
-  const double k = std::fabs(r1 - r0) * profile_most_bend(profile) / (span * span);
-  return std::min(is_cut(*this, s, follow) ? most_lift() : kCornerLift * follow, 0.5 * k * d * d);
+  return most_lift();
 }
 
-double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : 4.5 * follow; }
+double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : kLift * follow; }
 
 std::vector<double> cuts_of(const WidthLaw& law, double tol) {
   std::vector<double> at;
@@ -248,11 +232,12 @@ std::vector<double> cuts_of(const WidthLaw& law, double tol) {
     }
   }
   at.push_back(law.from + law.span);
-  // A cut just inside each end (end_cut).
+  // A cut just inside each end (end_cut), and one halfway across the
+  // first spacing, which lift() needs.
   if (at.size() > 2) {
     const double nearest = std::min(at[1] - at[0], at[at.size() - 1] - at[at.size() - 2]);
-    at.insert(at.begin() + 1, at[0] + nearest / kEndCut);
-    at.insert(at.end() - 1, at.back() - nearest / kEndCut);
+    at.insert(at.begin() + 1, {at[0] + nearest / kEndCut, at[0] + nearest / 2});
+    at.insert(at.end() - 1, {at.back() - nearest / 2, at.back() - nearest / kEndCut});
   }
   return at;
 }
