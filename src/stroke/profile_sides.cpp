@@ -19,8 +19,6 @@ constexpr double kStraight = 1e-3;
 // run's end from the true side fades out.
 constexpr double kFade = 2;
 
-// The step, in a run's parameter, of the differences its tangent is taken by.
-constexpr double kTangentStep = 1e-7;
 
 // A straight piece of the spine along which points were added.
 struct Stretchy {
@@ -158,22 +156,29 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
       // The run's ends stand off the true side by the law's lift: each
       // offset fades out along the first few radii of the run, not along
       // all of it, so that the middle of a long side keeps to the true one.
-      const double fade = std::min(0.5, kFade * reach / std::fabs(s_b - s_a));
-      const auto point = [&, s_a, s_b, da, db, fade](double t) {
-        const auto weight = [fade](double u) {
-          const double v = std::clamp(u / fade, 0.0, 1.0);
-          return 1 - v * v * (3 - 2 * v);
-        };
-        return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + weight(t) * da +
-               weight(1 - t) * db;
+      const double run = std::fabs(s_b - s_a);
+      const double fade = std::min(0.5, kFade * reach / run);
+      // How much of an end's offset is left at u from it, and its rate.
+      const auto weight = [fade](double u) {
+        const double v = std::clamp(u / fade, 0.0, 1.0);
+        return 1 - v * v * (3 - 2 * v);
       };
+      const auto rate_of = [fade](double u) {
+        const double v = std::clamp(u / fade, 0.0, 1.0);
+        return -6 * v * (1 - v) / fade;
+      };
+      const double way = s_b > s_a ? 1 : -1;
       const SmoothCurve curve{
-          point,
-          [&, point](double t) {
-            // Of the side and the fading offsets together.
-            const Point d = point(t + kTangentStep) - point(t - kTangentStep);
-            const double len = length(d);
-            return len > 0 ? (1 / len) * d : side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a));
+          [&, s_a, s_b, da, db](double t) {
+            return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + weight(t) * da +
+                   weight(1 - t) * db;
+          },
+          [&, s_a, s_b, da, db, way, run](double t) {
+            // The side's own (it runs at close to unit speed along the
+            // spine) and the fading offsets' together.
+            const Point d = way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a)) +
+                            (1 / run) * (rate_of(t) * da - rate_of(1 - t) * db);
+            return (1 / length(d)) * d;
           },
           0, 1};
       const std::size_t from_here = out.stretches.size();
