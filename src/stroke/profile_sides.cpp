@@ -15,11 +15,6 @@ namespace {
 // chord is drawn as the chord.
 constexpr double kStraight = 1e-3;
 
-// Over what length, in units of twice the larger radius, the offset of a
-// run's end from the true side fades out.
-constexpr double kFade = 2;
-
-
 // A straight piece of the spine along which points were added.
 struct Stretchy {
   Point p, t, n;     // its start, its direction and the normal to its left
@@ -153,31 +148,19 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
       const Point a = e[i].a, b = e[last].b;
       const double s_a = sa[i], s_b = sb[last];
       const Point da = a - side_point(q, law, discs, sd, s_a), db = b - side_point(q, law, discs, sd, s_b);
-      // The run's ends stand off the true side by the law's lift: each
-      // offset fades out along the first few radii of the run, not along
-      // all of it, so that the middle of a long side keeps to the true one.
-      const double run = std::fabs(s_b - s_a);
-      const double fade = std::min(0.5, kFade * reach / run);
-      // How much of an end's offset is left at u from it, and its rate.
-      const auto weight = [fade](double u) {
-        const double v = std::clamp(u / fade, 0.0, 1.0);
-        return 1 - v * v * (3 - 2 * v);
-      };
-      const auto rate_of = [fade](double u) {
-        const double v = std::clamp(u / fade, 0.0, 1.0);
-        return -6 * v * (1 - v) / fade;
-      };
+      // The run's ends stand off the true side by up to the law's lift:
+      // the offsets are carried along the run, their blend straight where
+      // the side is (a held width's side stays a line).
       const double way = s_b > s_a ? 1 : -1;
       const SmoothCurve curve{
           [&, s_a, s_b, da, db](double t) {
-            return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + weight(t) * da +
-                   weight(1 - t) * db;
+            return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + (1 - t) * da + t * db;
           },
-          [&, s_a, s_b, da, db, way, run](double t) {
+          [&, s_a, s_b, way, da, db](double t) {
             // The side's own (it runs at close to unit speed along the
-            // spine) and the fading offsets' together.
+            // spine) and the blend's, which tilts a held width's line.
             const Point d = way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a)) +
-                            (1 / run) * (rate_of(t) * da - rate_of(1 - t) * db);
+                            (1 / std::fabs(s_b - s_a)) * (db - da);
             return (1 / length(d)) * d;
           },
           0, 1};
