@@ -213,9 +213,14 @@ double end_cut(const WidthLaw& law, double tol) {
 // its radius is straight.
 double WidthLaw::lift(double s) const {
   if (profile == Profile::straight || !(span > 0)) return 0;
-  const double bend = profile_bend_at(profile, (s - from) / span);
+  // A corner that took the place of the cut where a bent stretch meets a
+  // held one (with_points_at moves a cut that near onto it) may lie a
+  // rounding into the held one: it is lifted all the same.
+  const double near = end_cut(*this, follow), t = (s - from) / span, e = near / span;
+  const double bend = std::max({profile_bend_at(profile, t - e), profile_bend_at(profile, t),
+                                profile_bend_at(profile, t + e)});
   const double d = std::min(s - from, from + span - s);
-  if (!(bend > 0) || !(d > 2 * end_cut(*this, follow))) return 0;
+  if (!(bend > 0) || !(d > 2 * near)) return 0;
   return most_lift();
 }
 
