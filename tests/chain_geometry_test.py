@@ -38,6 +38,18 @@ MITER_LIMIT = 4
 # radius of the true boundary (Shapely's circles, at RESOLUTION, stray by a
 # fifth of that).
 PROMISE = 1e-4 * max(R0, R1)
+# How far inside the ideal stroke the solids may seem to stop and still
+# cover it: what this check's own arithmetic loses (the solids' arcs
+# densified a millionth inside, the closing of slivers by a millionth).
+COVER = 2.5e-6 * max(R0, R1)
+# Near a pointed tip of a profile, its sides head along the chord of the
+# law over the spine's first, short piece rather than along its tangent:
+# by k h / 128 (k the law's bend, h the spacing of its cuts), a few
+# millionths of the radius on these strokes.
+TIP_COVER = 6e-6 * max(R0, R1)
+# The area left over where an area lies within a distance of another:
+# the rounding of the buffer that grows the other.
+SLIVER = 1e-10
 
 
 # ---- the width profiles (-pN), from their formulas in the README ----
@@ -271,6 +283,31 @@ def behind(a, b, away_from, reach):
                     (a[0] - reach * ux + reach * nx, a[1] - reach * uy + reach * ny)])
 
 
+def farthest_behind(c, r, chord, ahead, tip):
+    """How far from the point `tip` the disc (c, r) reaches on the far side
+    of the chord's line from `ahead`, on the exact circle; 0 when none of
+    it lies there. The farthest point is the disc's far point from `tip`
+    when that lies behind the line, else where the circle crosses it."""
+    a, b = chord
+    facing = -1 if side(a, b, ahead) > 0 else 1  # the sign of side() behind
+    d = math.dist(a, b)
+    ux, uy = (b[0] - a[0]) / d, (b[1] - a[1]) / d
+    h = facing * side(a, b, c) / d  # how far behind the line c lies
+    if h <= -r:
+        return 0.0
+    out = []
+    gap = math.dist(c, tip)
+    if gap > 0:
+        far = (c[0] + r * (c[0] - tip[0]) / gap, c[1] + r * (c[1] - tip[1]) / gap)
+        if facing * side(a, b, far) > 0:
+            out.append(gap + r)
+    foot = ((c[0] - a[0]) * ux + (c[1] - a[1]) * uy)
+    half = math.sqrt(max(0.0, r * r - h * h))
+    for f in (foot - half, foot + half):
+        out.append(math.dist((a[0] + f * ux, a[1] + f * uy), tip))
+    return max(out)
+
+
 def ideal_round(points, closed, pointed, profile=0):
     """The union of the hulls of consecutive vertex discs: each segment's
     quadrilateral between its tangent points and its two discs. A pointed
@@ -297,17 +334,20 @@ def ideal_round(points, closed, pointed, profile=0):
             continue
         k0, k1 = (0, 1) if end == 0 else (last, last - 1)
         chord = touch_points(w[k0], w[k1], rho[k0], rho[k1])
-        circle = buffered(w[k0], rho[k0])
         back = behind(chord[0], chord[1], w[k1], 100 * (along[-1] + max(R0, R1)))
         fits = True
         for k in near[end]:
-            fits = fits and buffered(w[k], rho[k]).intersection(back).difference(circle).area < 1e-9
+            fits = fits and farthest_behind(w[k], rho[k], chord, w[k1], w[k0]) <= rho[k0] + 1e-9
             fits = fits and quads[k if end == 0 else k - 1].intersection(back).area < 1e-9
         if not fits:
             tip[end] = False
             continue
+        # Each near disc is then cut at the chord: what it has behind lies
+        # in the tip circle (farthest_behind), which is no part of the
+        # area. Cutting the polygons of two nearly coincident circles
+        # instead leaves slivers where one polygon pokes out of the other.
         for k in near[end]:
-            cut[k] = circle.intersection(back)
+            cut[k] = back
         triangles.append(Polygon([points[0] if end == 0 else points[-1]] + chord))
     pieces = quads + triangles
     corners = set(points)
@@ -604,6 +644,11 @@ def deviation(a, b):
         closed_up(b).boundary.simplify(1e-6))
 
 
+def reach_past(a, b, by):
+    """The area of the part of a that lies more than `by` outside b."""
+    return closed_up(a).difference(closed_up(b).buffer(by, 16)).area
+
+
 def half_width_errors(points, closed, shape, outline, profile=0):
     """|measured - expected| half-width at points of the spine away from its
     vertices, its tips and every other part of the stroke: the linear taper
@@ -679,6 +724,20 @@ class ChainGeometry(unittest.TestCase):
                         self.assertLess(got.symmetric_difference(area).area,
                                         TOLERANCE * area.length, "solids of stroke %d" % k)
                         WORST[label + ("solids",)] = max(WORST.get(label + ("solids",), 0), dev)
+                        if profile:
+                            # The solids cover the whole stroke, and
+                            # overlap past its edge by no more than the
+                            # outline may stray.
+                            body = area
+                            if shape == 3 and not closed:
+                                body = area.difference(unary_union(
+                                    [buffered(e, 2 * max(R0, R1)) for e in (points[0], points[-1])]))
+                                self.assertLess(reach_past(area, got, TIP_COVER), SLIVER,
+                                                "a tip of stroke %d uncovered by its solids" % k)
+                            self.assertLess(reach_past(body, got, COVER), SLIVER,
+                                            "stroke %d uncovered by its solids" % k)
+                            self.assertLess(reach_past(got, area, PROMISE), SLIVER,
+                                            "solids of stroke %d past its edge" % k)
                     else:
                         self.assertEqual(solids, [])
                     if output == 2:
@@ -691,7 +750,7 @@ class ChainGeometry(unittest.TestCase):
                             self.assertGreater(LinearRing(rings[a]).distance(LinearRing(rings[b])),
                                                TOLERANCE, "two rings touch")
                     dev = deviation(enclosed, area)
-                    self.assertLess(dev, TOLERANCE, "outline of stroke %d" % k)
+                    self.assertLess(dev, PROMISE if profile else TOLERANCE, "outline of stroke %d" % k)
                     self.assertLess(enclosed.symmetric_difference(area).area,
                                     TOLERANCE * area.length, "outline of stroke %d" % k)
                     widths = half_width_errors(points, closed, shape, enclosed, profile)
@@ -1023,6 +1082,22 @@ def add_cases():
 
 add_cases()
 
+
+
+def load_tests(loader, tests, pattern):
+    """With PENSTROKE_SHARD=k/n only every n-th test from the k-th on, so
+    that CTest runs the slow ideal areas side by side and no test is left
+    out however the tables grow."""
+    shard = os.environ.get("PENSTROKE_SHARD")
+    if not shard:
+        return tests
+    k, n = map(int, shard.split("/"))
+
+    def flat(suite):
+        for t in suite:
+            yield from (flat(t) if isinstance(t, unittest.TestSuite) else [t])
+    every = sorted(flat(tests), key=lambda t: t.id())
+    return unittest.TestSuite(t for i, t in enumerate(every) if i % n == k)
 
 if __name__ == "__main__":
     result = unittest.main(exit=False, verbosity=2).result

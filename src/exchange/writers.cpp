@@ -15,6 +15,13 @@ double unwound(double angle) { return angle < 0 ? angle + kTwoPi : angle; }
 // Multiplying first keeps the digits the host has always received.
 double degrees(double radians) { return radians * 180 / PAI; }
 
+// An arc's angle in degrees as the host takes it, below a whole turn on
+// its twelve printed decimals: one a hair short of 360 reads as 0.
+double arc_degrees(double radians) {
+  const double d = degrees(unwound(radians));
+  return d >= 359.9999999999995 ? 0 : d;
+}
+
 // `head`, the numbers as fields, and the line end.
 void write_record(RecordSink& fpw, std::string_view head, std::initializer_list<double> values) {
   char* p = put_fields(put_text(room(fpw, kMaxRecord), head), values);
@@ -53,7 +60,7 @@ void Kci(RecordSink& fpw, double x, double y, double r) { write_record(fpw, "ci"
 void Kcir(RecordSink& fpw, double x, double y, double r, double s, double e, double flat,
           double tilt) {
   char* p = put_fields(put_text(room(fpw, kMaxRecord), "ci"),
-                       {x, y, r, degrees(unwound(s)), degrees(unwound(e))});
+                       {x, y, r, arc_degrees(s), arc_degrees(e)});
   // Every arc of a -c outline is a circle's, upright: its last two fields'
   // text is known (a tilt of -0 is not, it prints its sign).
   const double tilt_degrees = degrees(tilt);

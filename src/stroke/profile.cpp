@@ -79,6 +79,14 @@ double profile_slope(Profile p, double t) {
   return 1;
 }
 
+double profile_bend_at(Profile p, double t) {
+  double bend = 0;
+  for (const ProfileStretch& q : profile_stretches(p)) {
+    if (t >= q.from && t <= q.to) bend = std::max(bend, q.bend);
+  }
+  return bend;
+}
+
 std::vector<ProfileStretch> profile_stretches(Profile p) {
   switch (p) {
     case Profile::straight:

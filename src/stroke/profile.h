@@ -32,4 +32,7 @@ struct ProfileStretch {
 };
 std::vector<ProfileStretch> profile_stretches(Profile p);
 
+// The bound on |g''| of the stretch at t (the larger of two where they meet).
+double profile_bend_at(Profile p, double t);
+
 }  // namespace penstroke

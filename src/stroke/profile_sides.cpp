@@ -29,7 +29,7 @@ double rate(const WidthLaw& law, double s) { return std::clamp(law.slope(s), -0.
 // The true side `side` (+1 left, -1 right) at length s along piece q.
 Point side_point(const Stretchy& q, const WidthLaw& law, bool discs, int side, double s) {
   const Point c = q.p + (s - q.s0) * q.t;
-  const double r = law.at(s);
+  const double r = law.radius(s);
   if (!discs) return c + (side * r) * q.n;
   const double k = rate(law, s);
   return c + r * ((-k) * q.t + (side * std::sqrt(1 - k * k)) * q.n);
@@ -78,7 +78,9 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
     i = j;
   }
   if (pieces.empty()) return;
-  const double near = tol;  // a point this close to a true side is on it
+  // A point this close to a true side is on it: the union's points stand
+  // above it by the law's lift.
+  const double near = tol + law.most_lift();
 
   // Which piece and side a point lies on, -1 for none.
   const auto on_side = [&](Point x, int& side, double& s) {
@@ -146,13 +148,20 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
       const Point a = e[i].a, b = e[last].b;
       const double s_a = sa[i], s_b = sb[last];
       const Point da = a - side_point(q, law, discs, sd, s_a), db = b - side_point(q, law, discs, sd, s_b);
+      // The run's ends stand off the true side by up to the law's lift:
+      // the offsets are carried along the run, their blend straight where
+      // the side is (a held width's side stays a line).
       const double way = s_b > s_a ? 1 : -1;
       const SmoothCurve curve{
           [&, s_a, s_b, da, db](double t) {
             return side_point(q, law, discs, sd, s_a + t * (s_b - s_a)) + (1 - t) * da + t * db;
           },
-          [&, s_a, s_b, way](double t) {
-            return way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a));
+          [&, s_a, s_b, way, da, db](double t) {
+            // The side's own (it runs at close to unit speed along the
+            // spine) and the blend's, which tilts a held width's line.
+            const Point d = way * side_tangent(q, law, discs, sd, s_a + t * (s_b - s_a)) +
+                            (1 / std::fabs(s_b - s_a)) * (db - da);
+            return (1 / length(d)) * d;
           },
           0, 1};
       const std::size_t from_here = out.stretches.size();

@@ -85,8 +85,8 @@ TEST(Profiles, CutsFollowTheLawWithinTheTolerance) {
       for (int k = 1; k < 16; ++k) {
         const double s = at[i] + (at[i + 1] - at[i]) * k / 16;
         const double chord =
-            law.at(at[i]) + (law.at(at[i + 1]) - law.at(at[i])) * (s - at[i]) / (at[i + 1] - at[i]);
-        worst = std::max(worst, std::fabs(chord - law.at(s)));
+            law.radius(at[i]) + (law.radius(at[i + 1]) - law.radius(at[i])) * (s - at[i]) / (at[i + 1] - at[i]);
+        worst = std::max(worst, std::fabs(chord - law.radius(s)));
       }
     }
     EXPECT_LE(worst, tol);
@@ -94,6 +94,63 @@ TEST(Profiles, CutsFollowTheLawWithinTheTolerance) {
     EXPECT_LT(at.size(), 2000u);
   }
   EXPECT_TRUE(cuts_of(WidthLaw{4, 1, 0, 10, 0.3, Profile::straight}, 1e-5).empty());
+}
+
+// The radius drawn straight between the points of a spine, each at the
+// law's drawn radius (at) and its ends at the law's own, is nowhere short
+// of the law's but for next to nothing on the pieces at the very ends,
+// and stands above it by no more than the lift allows: on the cuts alone,
+// and with the corners of a chain of uneven lines among them, cuts near a
+// corner moved onto it as the stroke builder moves them; the corners
+// themselves rise by little.
+TEST(Profiles, DrawnRadiusHoldsTheLaw) {
+  const WidthLaw laws[] = {{4, 1, 3, 94, 0, Profile::smooth}, {4, 1, 3, 94, 0, Profile::sweep},
+                           {4, 1, 1, 98, 0, Profile::swell},  {4, 1, 1, 98, 0, Profile::brush},
+                           {1, 4, 0, 12, 0, Profile::swell},  {2.5, 0.5, 0.5, 6, 0, Profile::brush},
+                           {4, 1, 0, 60, 0, Profile::sweep}};
+  for (const WidthLaw& law : laws) {
+    SCOPED_TRACE(std::string(profile_name(law.profile)) + " over " + std::to_string(law.span));
+    const std::vector<double> cuts = cuts_of(law, law.follow);
+    const double end = law.from + law.span;
+    for (const int corners : {0, 7, 40, 250, 2500}) {
+      // A straight chain with corners at uneven places along it.
+      Spine chain{{}, {}, {}, false};
+      for (int j = 0; j <= corners + 1; ++j) {
+        const double f = static_cast<double>(j) / (corners + 1);
+        const double at = law.from + law.span * (j == 0 || j == corners + 1 ? f : f + 0.37 * std::sin(7.0 * j) / (corners + 1));
+        chain.points.push_back({at, 0});
+        chain.along.push_back(at);
+      }
+      std::vector<bool> added;
+      // The step the stroke builder moves cuts by: a 256th of their least gap.
+      double gap = law.span;
+      for (std::size_t i = 1; i < cuts.size(); ++i) gap = std::min(gap, cuts[i] - cuts[i - 1]);
+      const Spine sp = with_points_at(chain, cuts, gap / 256, added);
+      // A corner's lift is carried out by a miter up to fourfold: the
+      // corners rise by little more than the chords fall short.
+      for (std::size_t i = 0; i < sp.along.size(); ++i) {
+        if (!added[i]) {
+          EXPECT_LE(law.lift(sp.along[i]), 1.1 * law.follow) << sp.along[i];
+        }
+      }
+      std::vector<double> rho;
+      for (const double s : sp.along) rho.push_back(law.at(s));
+      EXPECT_EQ(rho.front(), law.radius(law.from));
+      EXPECT_EQ(rho.back(), law.radius(end));
+      double short_of = 0, past = 0;
+      for (std::size_t i = 0; i + 1 < sp.along.size(); ++i) {
+        const double a = sp.along[i], b = sp.along[i + 1];
+        for (int k = 1; k < 32; ++k) {
+          const double s = a + (b - a) * k / 32;
+          const double drawn = rho[i] + (rho[i + 1] - rho[i]) * (s - a) / (b - a);
+          short_of = std::max(short_of, law.radius(s) - drawn);
+          past = std::max(past, drawn - law.radius(s));
+        }
+      }
+      EXPECT_LE(short_of, 1e-3 * law.follow) << corners << " corners";
+      EXPECT_LE(past, law.most_lift() + law.follow) << corners << " corners";
+    }
+  }
 }
 
 }  // namespace

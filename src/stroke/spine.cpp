@@ -153,28 +153,96 @@ Spine between(const Spine& s, double from, double to, double step) {
   return t;
 }
 
+namespace {
+
+// How many pieces cuts_of cuts stretch p of the law into. A chord of a
+// curve bent by at most k (here d2r/ds2) over a length h strays at most
+// k h^2 / 8 from it.
+double pieces_in(const WidthLaw& law, const ProfileStretch& p, double tol) {
+  const double k = std::fabs(law.r1 - law.r0) * p.bend / (law.span * law.span);
+  const double len = (p.to - p.from) * law.span;
+  const double n = k > 0 && tol > 0 ? std::ceil(len * std::sqrt(k / (8 * tol))) : 1;
+  return std::clamp(n, 1.0, 1e6);
+}
+
+// The j-th of n cuts of stretch p: one computation for cuts_of and for
+// the lift, which knows a cut by its length alone.
+double cut_at(const WidthLaw& law, const ProfileStretch& p, double j, double n) {
+  return law.from + law.span * (p.from + (p.to - p.from) * (j / n));
+}
+
+// How far inside each end of the law cuts_of puts a cut of its own, so
+// that the first and the last piece run as the law does at the ends,
+// where tips take their tangents: a kEndCut-th of the shorter of the
+// first and the last piece; 0 for a law of one piece. The chord of the
+// law over that piece heads off its tangent by k h / (2 kEndCut): a
+// pointed tip built on it turns by that, its sides by as much.
+constexpr double kEndCut = 64;
+
+// How far the points of a bent stretch stand above the law, in units of
+// `follow`: past the most a chord falls short by, with room for the step
+// by which with_points_at moves a cut onto a corner. A miter, or the
+// crossing of two sides at a corner, carries it out by up to the miter
+// limit.
+constexpr double kLift = 1.1;
+
+double end_cut(const WidthLaw& law, double tol) {
+  const std::vector<ProfileStretch> parts = profile_stretches(law.profile);
+  const double first = pieces_in(law, parts.front(), tol), last = pieces_in(law, parts.back(), tol);
+  if (parts.size() == 1 && first == 1) return 0;
+  const double front = (parts.front().to - parts.front().from) * law.span / first;
+  const double back = (parts.back().to - parts.back().from) * law.span / last;
+  return std::min(front, back) / kEndCut;
+}
+
+}  // namespace
+
+// Between two points of the spine the radius is drawn straight; where the
+// law bends, the chord over a piece strays inside it by up to the
+// `follow` the cuts keep to (more by a part in 8000 where with_points_at
+// moves a cut onto a corner). So every point of a bent stretch, a cut or
+// one of the chain's own corners, stands kLift follow above the law: a
+// piece between two such points is nowhere short of it. The ends, and the
+// points up to twice cuts_of's own cut inside them, keep the law's radius:
+// tips and loops are built from it, and the pointed tips' tangents are
+// the law's own. The chord of the first piece, from an end to the cut
+// just inside it, falls short of the law by at most 4 follow / kEndCut^2;
+// the piece after it, up to cuts_of's cut halfway across the first
+// spacing, is held by the lift at its far end alone (it bends by a
+// quarter of what a whole spacing does). A held stretch needs no lift:
+// its radius is straight.
+double WidthLaw::lift(double s) const {
+  if (profile == Profile::straight || !(span > 0)) return 0;
+  // A corner that took the place of the cut where a bent stretch meets a
+  // held one (with_points_at moves a cut that near onto it) may lie a
+  // rounding into the held one: it is lifted all the same.
+  const double near = end_cut(*this, follow), t = (s - from) / span, e = near / span;
+  const double bend = std::max({profile_bend_at(profile, t - e), profile_bend_at(profile, t),
+                                profile_bend_at(profile, t + e)});
+  const double d = std::min(s - from, from + span - s);
+  if (!(bend > 0) || !(d > 2 * near)) return 0;
+  return most_lift();
+}
+
+double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : kLift * follow; }
+
 std::vector<double> cuts_of(const WidthLaw& law, double tol) {
   std::vector<double> at;
   if (law.profile == Profile::straight || !(law.span > 0)) return at;
-  const double change = std::fabs(law.r1 - law.r0);
   for (const ProfileStretch& p : profile_stretches(law.profile)) {
-    // A chord of a curve bent by at most k (here d2r/ds2) over a length h
-    // strays at most k h^2 / 8 from it.
-    const double k = change * p.bend / (law.span * law.span), len = (p.to - p.from) * law.span;
-    double n = k > 0 && tol > 0 ? std::ceil(len * std::sqrt(k / (8 * tol))) : 1;
-    n = std::clamp(n, 1.0, 1e6);
+    const double n = pieces_in(law, p, tol);
     const auto count = static_cast<std::size_t>(n);
     for (std::size_t j = 0; j < count; ++j) {
-      at.push_back(law.from + law.span * (p.from + (p.to - p.from) * (static_cast<double>(j) / n)));
+      at.push_back(cut_at(law, p, static_cast<double>(j), n));
     }
   }
   at.push_back(law.from + law.span);
-  // A cut just inside each end, so that the first and the last piece run
-  // as the law does at the ends, where tips take their tangents.
+  // A cut just inside each end (end_cut), and one halfway across the
+  // first spacing, which lift() needs.
   if (at.size() > 2) {
     const double nearest = std::min(at[1] - at[0], at[at.size() - 1] - at[at.size() - 2]);
-    at.insert(at.begin() + 1, at[0] + nearest / 64);
-    at.insert(at.end() - 1, at.back() - nearest / 64);
+    at.insert(at.begin() + 1, {at[0] + nearest / kEndCut, at[0] + nearest / 2});
+    at.insert(at.end() - 1, {at.back() - nearest / 2, at.back() - nearest / kEndCut});
   }
   return at;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -45,19 +47,34 @@ struct PieceArc {
 };
 PieceArc arc_of(const Spine& s, std::size_t i);
 
+// How near a profile's radius is followed between the spine's points, as a
+// fraction of the larger radius (the stroke builder's own choice, which
+// its cuts of the law follow).
+constexpr double kLawFollow = 1e-5;
+
 // The half-width along a spine, by the length along it: from r0 at `from`
 // to r1 at `from + span` as the profile runs (linear between for the
 // straight taper). `fall` is how fast a straight taper falls: the sine of
 // the angle between a straight piece and the outer tangents of two of its
-// discs, the same all along.
+// discs, the same all along. `follow` is how near the radius drawn
+// straight between the spine's points keeps to a profile's (cuts_of).
 struct WidthLaw {
   double r0, r1, from, span, fall;
   Profile profile;
-  double at(double s) const {
+  double follow = kLawFollow * std::max(std::fabs(r0), std::fabs(r1));
+  // The law's own radius: the true side.
+  double radius(double s) const {
     if (profile == Profile::straight) return r0 + (r1 - r0) * ((s - from) / span);
     const double g = profile_g(profile, (s - from) / span);
     return g == 0 ? r0 : g == 1 ? r1 : r0 + (r1 - r0) * g;
   }
+  // The radius drawn at a point of the spine: the law's, lifted at the
+  // cuts where it bends (lift) so that drawn straight between the points
+  // it is nowhere short of the law's.
+  double at(double s) const { return profile == Profile::straight ? radius(s) : radius(s) + lift(s); }
+  double lift(double s) const;
+  // The most lift() adds.
+  double most_lift() const;
   // The radius at the spine's start and at its end.
   double first() const { return profile_g(profile, 0) == 0 ? r0 : r1; }
   double last() const { return profile_g(profile, 1) == 1 ? r1 : r0; }
