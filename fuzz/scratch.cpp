@@ -75,6 +75,19 @@ void require(bool holds, const char* why) {
   std::abort();
 }
 
+// `text` without its curve records.
+static std::string without_curves(const std::string& text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t nl = text.find('\n', from);
+    const std::size_t to = nl == std::string::npos ? text.size() : nl + 1;
+    if (text.compare(from, 2, "ci") != 0) kept.append(text, from, to - from);
+    from = to;
+  }
+  return kept;
+}
+
 void require_result(const std::string& input, const std::vector<std::string>& args,
                     const std::string& result) {
   // The options as users are told they are read: "-" or "/", the letter in
@@ -95,10 +108,15 @@ void require_result(const std::string& input, const std::vector<std::string>& ar
     if (letter == 'e') r1 = n / 10.0;
   }
   // Without any line element the reference points draw, as without -a.
-  const std::string copied =
-      selection ? selection_head(input, chains, mode, r0, r1) : copied_records(input);
-  require(result.compare(0, copied.size(), copied) == 0, "the copied records are not first");
-  require(result.compare(copied.size(), 3, "# \n") == 0, "no '# ' line after the copies");
+  // Whether a curve is stroked, kept in place or written back after the
+  // strokes takes the curve's own geometry, which this model does not
+  // hold: with a selection, curves are left out of both sides (the
+  // program's curve tests hold their places), every other record not.
+  const std::string copied = selection ? without_curves(selection_head(input, chains, mode, r0, r1))
+                                       : copied_records(input);
+  const std::string head = selection ? without_curves(result) : result;
+  require(head.compare(0, copied.size(), copied) == 0, "the copied records are not first");
+  require(head.compare(copied.size(), 3, "# \n") == 0, "no '# ' line after the copies");
   // The line elements kept after the strokes are the host's, not the program's own.
   std::set<std::string> lines_given;
   for (std::size_t from = 0; from < input.size();) {
