@@ -315,6 +315,30 @@ class ArcChainGeometry(unittest.TestCase):
                             expected_w = area.boundary.distance(Point(p))
                         self.assertLess(abs(got - expected_w), TOLERANCE, "half-width at %r" % (p,))
 
+    def test_solids_along_arcs_are_few(self):
+        """Along an arc the solids are about as few as the tolerance allows,
+        not one per sample chord. Solids within 1e-4 of the larger radius
+        that cover the inner side (a circle of at most the arc's radius r)
+        need at least sweep / (2 acos(1 - 1e-4 R / r)) chords of it; the
+        band writes at most about twice that (outer arcs beside its chords,
+        a short last chord), and each member adds a few for its joins and
+        tips."""
+        for name in ("D of two lines and an arc", "rounded rectangle", "S of two arcs",
+                     "S of two arcs at an even width"):
+            elements, expected = CASES[name][:2]
+            r0, r1, width = CASES[name][2] if len(CASES[name]) > 2 else (R0, R1, OPTIONS)
+            (members, _), = expected
+            tol = 1e-4 * max(r0, r1)
+            fewest = sum(m.element.sweep / (2 * math.acos(1 - tol / m.element.r))
+                         for m in members if isinstance(m.element, Ellipse))
+            bound = 2 * fewest + 8 * len(members) + 8
+            for shape in SHAPES:
+                with self.subTest(name=name, shape=shape):
+                    options = ["-c", "-m%d" % shape, "-l2"] + width
+                    (stroke,), _ = strokes_of(run([e.record for e in elements], options))
+                    solids = [r for r in stroke if r.startswith(("sl", "sc"))]
+                    self.assertLess(len(solids), bound, "solids")
+
     def test_one_curve_chain_is_its_curve(self):
         """A chain of one arc writes the bytes -a writes for it."""
         for shape in SHAPES:

@@ -6,7 +6,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "stroke/curve_band.h"
 #include "stroke/curve_sides.h"
+#include "stroke/curve_stroke.h"
 #include "stroke/profile_sides.h"
 #include "stroke/spine.h"
 #include "stroke/trig.h"
@@ -174,7 +176,7 @@ struct Chord {
 void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw& law,
                  bool pointed, Point start_end, Point last_end, double eps, bool outline,
                  ChainStroke& out, Built& b, const std::vector<bool>& smooth = {},
-                 double gap = 0) {
+                 double gap = 0, const std::vector<bool>& banded = {}) {
   const bool closed = sp.closed;
   const double r0 = law.first(), r1 = law.last();
   const std::size_t segments = pieces_of(sp);
@@ -351,8 +353,14 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
         held[circle_at_end(i)].add({theta - phi, 2 * phi, rb, lb}, quad);
       }
     }
-    if (!swallowed[i]) out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
-    if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i))) {
+    const bool in_band = i < banded.size() && banded[i];
+    // Inside a band its own solids cover the segments and the discs between
+    // them; a disc a tip's chord cuts stays, for its front.
+    const bool band_through = in_band && i + 1 < segments && banded[i + 1] && smooth[i + 1] &&
+                              cut[i + 1] == Cut::none;
+    if (!swallowed[i] && !in_band)
+      out.solids.push_back({Solid::quadrilateral, {la, ra, rb, lb}, {}, 0, 0});
+    if ((circle_at_end(i) != last_circle || closed) && in_area(circle_at_end(i)) && !band_through) {
       if (!covered(i)) {
         out.solids.push_back(disc_solid(circle_at_end(i)));
       } else {
@@ -480,7 +488,8 @@ bool miter_point(Point a, Point da, Point b, Point db, Point v, double r, Point&
 void build_square(const Spine& sp, const std::vector<double>& rho, double r0, double r1,
                   const std::vector<double>& slope, const std::vector<bool>& added,
                   bool outline, ChainStroke& out, Built& b,
-                  const std::vector<std::array<Point, 2>>& heading = {}) {
+                  const std::vector<std::array<Point, 2>>& heading = {},
+                  const std::vector<bool>& banded = {}) {
   const bool closed = sp.closed;
   const std::size_t segments = pieces_of(sp);
   std::vector<Point> left0(segments), right0(segments), left1(segments), right1(segments),
@@ -565,6 +574,7 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
     add_polygon(b, out, outline, false, {right0[i], right1[i], left1[i], left0[i]});
     // The solid in the corner order a single stroke writes.
     out.solids.back().corners = {left0[i], right0[i], right1[i], left1[i]};
+    if (i < banded.size() && banded[i]) out.solids.pop_back();  // the band's solids cover it
     if (i + 1 < segments && (added.empty() || !added[i + 1]))
       join(i, i + 1, sp.points[i + 1], rho[i + 1], true);
     fold_solids(out.solids, b);
@@ -768,6 +778,54 @@ int member_at(const std::vector<MemberCurve>& members, double s) {
                                                           : -1;
 }
 
+// How far inside the promise a band's solids aim where its sides are no
+// circles: band_solids weighs a side at a few points only.
+constexpr double kBandMargin = 0.8;
+
+// Along each curve member of a straight taper that stays clear of itself,
+// the band's solids between the member's ends on the spine drawn, in place
+// of a quadrilateral per sample chord; `banded` tells, by segment of the
+// spine, which the band covers. `law` is the spine's: linear in the arc
+// length, so along a member too.
+void band_members(const Spine& sp, const std::vector<MemberCurve>& members, const WidthLaw& law,
+                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids) {
+  banded.assign(pieces_of(sp), false);
+  const double slope = (law.r1 - law.r0) / law.span;
+  const double wide = std::max(law.r0, law.r1);
+  if (!(std::fabs(slope) < 1)) return;
+  const double from = sp.along.front(), to = sp.along.back();
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    const MemberCurve& m = members[k];
+    if (!(wide < 0.9 * least_radius(m.curve))) continue;
+    const double s0 = std::max(0.0, from - m.from), s1 = std::min(m.lengths.total, to - m.from);
+    if (!(s1 > s0)) continue;
+    const bool round = mode != 1;
+    const Band band{m.curve,
+                    m.lengths,
+                    mode,
+                    0,
+                    m.lengths.total,
+                    law.radius(m.from),
+                    slope,
+                    round ? slope : 0,
+                    round ? std::sqrt(1 - slope * slope) : 1,
+                    trig::cos(m.curve.tilt),
+                    trig::sin(m.curve.tilt)};
+    const bool exact = is_circle(m.curve) && slope == 0;
+    band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
+                (exact ? 1 : kBandMargin) * tol, solids);
+    // The segments at the band's two ends keep their quadrilaterals: they
+    // share their corners with the joins and tips beside them, where the
+    // band's own ends may lie a rounding apart, and leave no crack between.
+    std::vector<std::size_t> run;
+    for (std::size_t i = 0; i < banded.size(); ++i) {
+      if (member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1])) == static_cast<int>(k))
+        run.push_back(i);
+    }
+    for (std::size_t j = 1; j + 1 < run.size(); ++j) banded[run[j]] = true;
+  }
+}
+
 }  // namespace
 
 ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, bool outline,
@@ -880,7 +938,13 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       }
       for (std::size_t k = 0; k < joinless.size(); ++k)
         joinless[k] = smooth[k] || (!added.empty() && added[k]);
-      build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading);
+      std::vector<bool> banded;
+      std::vector<Solid> band;
+      if (profile == Profile::straight)
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+      build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading, banded);
+      out.solids.insert(out.solids.end(), band.begin(), band.end());
+      fold_solids(out.solids, b);
     } else {
       build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
     }
@@ -906,8 +970,14 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     const Point start_end = whole.points.front(), last_end = whole.points.back();
     if (with_curves) {
       smooth = smooth_of(sp);
+      std::vector<bool> banded;
+      std::vector<Solid> band;
+      if (profile == Profile::straight)
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
       build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b, smooth,
-                  kCurveSag * std::max(r0, r1));
+                  kCurveSag * std::max(r0, r1), banded);
+      out.solids.insert(out.solids.end(), band.begin(), band.end());
+      fold_solids(out.solids, b);
     } else {
       build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);
     }

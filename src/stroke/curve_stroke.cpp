@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "stroke/curve_band.h"
 #include "stroke/side_fit.h"
 
 namespace penstroke {
@@ -23,75 +24,10 @@ double ccw_from(double a, double b) {
   return d == 0 ? kTwoPi : d;
 }
 
-Point left_normal(Point t) { return {-t.y, t.x}; }
-
 // Where a side is no circle the solids aim this far inside the tolerance:
 // a chord's and an arc's distance are weighed at a few points, and peak a
 // little off them on an ellipse.
 constexpr double kSolidMargin = 0.8;
-
-// The stroke's geometry: the curve, its lengths, and the width law along it.
-struct Band {
-  Curve curve;
-  ArcLength lengths;
-  int mode;
-  double sa, sb;     // the spine: lengths from the curve's start
-  double r0, slope;  // the half-width at sa, and its change by length
-  double lean, cosine;  // round shapes lean their sides back by the taper
-
-  double ct, st;  // the tilt's cosine and sine, once
-
-  double width(double s) const { return r0 + slope * (s - sa); }
-  // The half-width at parameter u. An even width needs no arc length (an
-  // ellipse's is an integral): r0 + 0 (s - sa) is r0 for any finite s.
-  double width_at(double u) const { return slope == 0 ? r0 : width(lengths.length_to(u)); }
-
-  // The curve at parameter u: its point, unit tangent and curvature, as
-  // curve_point, curve_tangent and curve_curvature have them, from one
-  // sine and cosine.
-  struct At {
-    Point c, t;
-    double k;
-  };
-  At at(double u) const {
-    // One reduction for both: the same bits as trig::cos and trig::sin.
-    const trig::SinCos sc = trig::sin_cos(u);
-    const double cu = sc.cos, su = sc.sin, f = curve.flat, r = curve.r;
-    const double a = r * cu, b = r * f * su, da = -r * su, db = r * f * cu;
-    const Point c{curve.centre.x + a * ct - b * st, curve.centre.y + a * st + b * ct};
-    const Point v{da * ct - db * st, da * st + db * ct};
-    const double speed = length(v);
-    return {c, (1 / speed) * v, r * r * f / (speed * speed * speed)};
-  }
-
-  // The curve and the half-width at one parameter: what both sides' points
-  // there are made of.
-  struct Sample {
-    At here;
-    double w;
-  };
-  Sample sample(double u) const { return {at(u), width_at(u)}; }
-
-  // The side's point and unit tangent at parameter u; side +1 is the left.
-  Point point(const Sample& s, int side) const {
-    const Point t = s.here.t, n = left_normal(t);
-    return s.here.c + s.w * ((side * cosine) * n - lean * t);
-  }
-  Point point(double u, int side) const { return point(sample(u), side); }
-  Point tangent(double u, int side) const {
-    const At here = at(u);
-    const Point t = here.t, n = left_normal(t);
-    const double w = width_at(u), k = here.k;
-    const double b = side * cosine;
-    const Point d = mode == 1 ? (1 - b * w * k) * t + (b * slope) * n
-                              : ((b - w * k) < 0 ? -1.0 : 1.0) * (b * t + slope * n);
-    return (1 / length(d)) * d;
-  }
-  SmoothCurve side(int s, double u0, double u1) const {
-    return {[this, s](double u) { return point(u, s); },
-            [this, s](double u) { return tangent(u, s); }, u0, u1};
-  }
-};
 
 // The outline being built: stretches ring by ring.
 struct Rings {
@@ -153,6 +89,33 @@ double crossing(const Band& band, int side, Point p, double r, double in, double
   }
   return 0.5 * (in + out);
 }
+
+
+CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
+  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
+      mode < 1) {
+    return CurveDraws::no;
+  }
+  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  if (mode > 3) return CurveDraws::no;
+  // A circle of even width keeps concentric sides while narrower than its
+  // radius (every disc along it touches the inner circle from outside),
+  // and a whole one wider than that is a disc; other sides are fitted,
+  // and kept clear of the cusps a side grows near the tightest radius.
+  if (is_circle(curve) && r0 == r1) {
+    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
+  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
+    return CurveDraws::no;
+  }
+  const Point first = curve_point(curve, curve.start);
+  const Point last = curve_point(curve, curve.start + curve.sweep);
+  if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
+    return CurveDraws::no;
+  }
+  return CurveDraws::yes;
+}
+
+}  // namespace
 
 // The solids of the band between parameters u0 and u1: a quadrilateral from
 // each chord of the inner side (within tol of it) out to the chord of a
@@ -323,36 +286,6 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     i = j;
   }
 }
-
-}  // namespace
-
-namespace {
-
-CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
-  if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
-      mode < 1) {
-    return CurveDraws::no;
-  }
-  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
-  if (mode > 3) return CurveDraws::no;
-  // A circle of even width keeps concentric sides while narrower than its
-  // radius (every disc along it touches the inner circle from outside),
-  // and a whole one wider than that is a disc; other sides are fitted,
-  // and kept clear of the cusps a side grows near the tightest radius.
-  if (is_circle(curve) && r0 == r1) {
-    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
-  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
-    return CurveDraws::no;
-  }
-  const Point first = curve_point(curve, curve.start);
-  const Point last = curve_point(curve, curve.start + curve.sweep);
-  if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
-    return CurveDraws::no;
-  }
-  return CurveDraws::yes;
-}
-
-}  // namespace
 
 CurveDraws curve_draws(const Curve& curve, int mode, double r0, double r1) {
   return draws(curve, arc_length_of(curve).total, mode, r0, r1);
