@@ -104,6 +104,11 @@ std::vector<FitPiece> fit_side(const SmoothCurve& curve, double tol) {
   // curve's biarcs change length slowly.
   double guess = span;
   double from = curve.t0;
+  // Stretches in a row where nothing fit: each such stretch is twice the
+  // one before, so that a curve no biarc can follow (a side of a stroke
+  // many orders wider than its spine, down in the rounding) ends after a
+  // few dozen of them rather than a billion.
+  int stuck = 0;
   while (from < curve.t1) {
     FitPiece p{}, q{};
     double good = from, bad = curve.t1;
@@ -127,12 +132,14 @@ std::vector<FitPiece> fit_side(const SmoothCurve& curve, double tol) {
     }
     if (!(good > from)) {
       // Nothing fits: the curve is next to a point here.
-      const double to = std::min(curve.t1, from + least);
+      const double to = std::min(curve.t1, from + std::ldexp(least, std::min(stuck, 64)));
+      ++stuck;
       const Point a = curve.point(from), b = curve.point(to);
       out.push_back(a == b ? FitPiece{a, b, a, 0, 0, 0} : arc_through(a, curve.tangent(from), b));
       from = to;
       continue;
     }
+    stuck = 0;
     // Then between what fits and what does not, to a part in 2^kReachSteps.
     for (int k = 0; k < kReachSteps && good < curve.t1 && bad > good; ++k) {
       const double mid = 0.5 * (good + bad);

@@ -168,5 +168,23 @@ TEST(ArcThrough, CentreOnTheNormalEquallyFarFromBoth) {
   EXPECT_TRUE(arc_through(a, t, {1, 5}).r == 0);
 }
 
+// A curve no biarc follows anywhere (its tangent points across its
+// travel, as a side lost in the rounding may): the fit still ends, in a
+// few pieces for each halving down to its smallest stretch, and its pieces
+// run end to end from the curve's start to its end.
+TEST(FitSide, EndsWhereNothingFits) {
+  SmoothCurve curve;
+  curve.point = [](double t) { return Point{t, 0}; };
+  curve.tangent = [](double) { return Point{0, 1}; };
+  curve.t0 = 0;
+  curve.t1 = 1;
+  const std::vector<FitPiece> pieces = fit_side(curve, 1e-9);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_LT(pieces.size(), 200u);
+  EXPECT_EQ(pieces.front().a.x, 0);
+  EXPECT_EQ(pieces.back().b.x, 1);
+  for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(pieces[i].a.x, pieces[i - 1].b.x);
+}
+
 }  // namespace
 }  // namespace penstroke
