@@ -8,6 +8,7 @@
 
 #include "stroke/outline.h"
 #include "stroke/side_fit.h"
+#include "stroke/side_runs.h"
 
 namespace penstroke {
 
@@ -239,19 +240,11 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
         side[i] = s1;
       }
     }
-    std::size_t start = 0;
-    if (ring.closed) {
-      while (start < n && on[start] >= 0 && on[start] == on[(start + n - 1) % n] &&
-             side[start] == side[(start + n - 1) % n])
-        ++start;
-      if (start == n) start = 0;
-    }
+    const std::size_t start = first_run_start(on, side, ring.closed);
     const std::size_t first_stretch = out.stretches.size();
     for (std::size_t c = 0; c < n;) {
       const std::size_t i = (start + c) % n;
-      std::size_t len = 1;
-      while (on[i] >= 0 && c + len < n && on[(i + len) % n] == on[i] && side[(i + len) % n] == side[i])
-        ++len;
+      const std::size_t len = run_length(on, side, i, c);
       if (on[i] < 0 || len < 2) {
         out.stretches.push_back(e[i]);
         ++c;
