@@ -28,6 +28,8 @@ from chain_geometry_test import (MITER_LIMIT, R0, R1, boundary_rings, closed_up,
                                  strokes_of,
                                  touch_points, union)
 from chain_geometry_test import ideal as ideal_of_lines  # noqa: E402
+# CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
+from chain_geometry_test import load_tests  # noqa: E402,F401
 from curve_geometry_test import Ellipse, rings_of, run  # noqa: E402
 from curve_geometry_test import ideal as ideal_of_curve  # noqa: E402
 
@@ -373,18 +375,6 @@ def add_cases():
 
 
 add_cases()
-
-
-def load_tests(loader, tests, pattern):
-    """With PENSTROKE_SHARD=k/n only every n-th test from the k-th on, so
-    that CTest builds the slow ideal areas side by side and no case is left
-    out however the table grows."""
-    shard = os.environ.get("PENSTROKE_SHARD")
-    if not shard:
-        return tests
-    k, n = map(int, shard.split("/"))
-    names = sorted(loader.getTestCaseNames(ArcChainGeometry))
-    return unittest.TestSuite(ArcChainGeometry(name) for i, name in enumerate(names) if i % n == k)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chain_geometry_test import (closed_up, deviation, outline_pieces, program,  # noqa: E402
                                  solid_area, strokes_of)
+# CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
+from chain_geometry_test import load_tests  # noqa: E402,F401
 
 from shapely.geometry import LinearRing, MultiPoint, Point, Polygon  # noqa: E402
 from shapely.ops import unary_union  # noqa: E402
@@ -292,18 +294,6 @@ def add_cases():
 
 
 add_cases()
-
-
-def load_tests(loader, tests, pattern):
-    """With PENSTROKE_SHARD=k/n only every n-th case from the k-th on, so
-    that CTest runs the slow ideal areas side by side and no case is left
-    out however the table grows."""
-    shard = os.environ.get("PENSTROKE_SHARD")
-    if not shard:
-        return tests
-    k, n = map(int, shard.split("/"))
-    names = sorted(loader.getTestCaseNames(CurveGeometry))
-    return unittest.TestSuite(CurveGeometry(name) for i, name in enumerate(names) if i % n == k)
 
 
 if __name__ == "__main__":
