@@ -20,7 +20,20 @@ namespace {
 // one of its eight neighbours.
 constexpr double kNodeCell = 2 * kSamePoint;
 
-GridCell node_cell(Point p) { return cell_of(p, kNodeCell); }
+// floor(v), exactly as std::floor gives it for every finite v, without a
+// call into the C library (six of them for every line end looked up): below
+// 2^52 the truncation to a 64-bit integer, one less where that rounded up;
+// from 2^52 on every double is a whole number already.
+double whole_below(double v) {
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  const double t = static_cast<double>(static_cast<std::int64_t>(v));
+  return t > v ? t - 1 : t;
+}
+
+// The same cell as cell_of(p, kNodeCell) gives: -0 becomes 0.
+GridCell node_cell(Point p) {
+  return {whole_below(p.x / kNodeCell) + 0.0, whole_below(p.y / kNodeCell) + 0.0};
+}
 
 // The least power of two, at least 16, that is at least twice `count`:
 // the size of an open-addressed table that holds that many.
@@ -62,9 +75,24 @@ struct Nodes {
     }
   }
 
-  // The earliest node within kSamePoint of p, or a new one at p: looked
-  // for in the cells the square of the tolerance round p touches.
+  // The point looked up last and its node: where lines follow on from each
+  // other, every end but the first is the end before it again, bit for bit.
+  Point last_point{0, 0};
+  int last_node = -1;
+
+  // The earliest node within kSamePoint of p, or a new one at p. Nodes are
+  // only added, each after every node before it, so a point keeps the node
+  // it got: the last one needs no search.
   int find_or_add(Point p) {
+    if (last_node >= 0 && p == last_point) return last_node;
+    last_point = p;
+    last_node = search_or_add(p);
+    return last_node;
+  }
+
+  // find_or_add by search: looked for in the cells the square of the
+  // tolerance round p touches.
+  int search_or_add(Point p) {
     const GridCell c = node_cell(p);
     const GridCell low = node_cell({p.x - kSamePoint, p.y - kSamePoint});
     const GridCell high = node_cell({p.x + kSamePoint, p.y + kSamePoint});
@@ -92,7 +120,8 @@ struct Nodes {
     const int n = static_cast<int>(first.size());
     first.push_back(p);
     cell.push_back(c);
-    if (table_size(first.size()) > slot.size()) rehash(2 * slot.size());
+    // table_size(first.size()) > slot.size(), slot.size() being a power of two from 16.
+    if (2 * first.size() > slot.size()) rehash(2 * slot.size());
     const std::size_t at = place_of(c);
     next_in_cell.push_back(slot[at]);
     slot[at] = n;
@@ -181,6 +210,23 @@ struct Repeats {
     }
   }
 };
+
+// Sorts the `count` ends at `ends` by their key, those of one key in the
+// order they had. Nearly every node holds two ends or a few: they are
+// sorted in place, where std::stable_sort would take a buffer for each.
+template <typename KeyOf>
+void stable_sort_by_key(int* ends, int count, const KeyOf& key_of) {
+  if (count > 16) {
+    std::stable_sort(ends, ends + count, [&](int a, int b) { return key_of(a) < key_of(b); });
+    return;
+  }
+  for (int i = 1; i < count; ++i) {
+    const int e = ends[i];
+    int j = i;
+    for (; j > 0 && key_of(ends[j - 1]) > key_of(e); --j) ends[j] = ends[j - 1];
+    ends[j] = e;
+  }
+}
 
 // The ends that go on from `end` (exclusive), following partners, until a
 // free end or, for a loop, `stop`. Returns false at a loop.
@@ -376,9 +422,7 @@ std::vector<Chain> form_chains(const std::vector<StrokeEnds>& lines,
     int* ends = ends_at.data() + start[v];
     const int count = start[v + 1] - start[v];
     // Each key's ends in turn, in file order.
-    if (!keys.empty() && count > 1) {
-      std::stable_sort(ends, ends + count, [&](int a, int b) { return key_of(a) < key_of(b); });
-    }
+    if (!keys.empty() && count > 1) stable_sort_by_key(ends, count, key_of);
     for (int from = 0, to; from < count; from = to) {
       for (to = from + 1; to < count && key_of(ends[to]) == key_of(ends[from]);) ++to;
       pair_at_node(ends + from, to - from, g, stats);

@@ -329,6 +329,56 @@ TEST(ChainGraph, AStarPairsOppositeLinesWithoutWeighingEveryPair) {
 
 // Ends at the drawn limit, where the node grid's cell numbers are far past
 // any integer range, still find their nodes.
+// Within one key, equal turns still go by file order, however many ends of
+// other keys stand before and among them at the node (few ends and many).
+TEST(ChainGraph, EqualTurnsGoByFileOrderWithinAKey) {
+  for (const int others : {1, 15}) {
+    SCOPED_TRACE(others);
+    std::vector<StrokeEnds> lines;
+    std::vector<unsigned> keys;
+    // Lines of key 1 leaving the node, the first of them before all of key 0.
+    const auto other = [&](int k) {
+      const double a = 0.3 + 0.1 * k;
+      lines.push_back({{0, 0}, {10 * std::cos(a), 10 * std::sin(a)}});
+      keys.push_back(1);
+    };
+    other(0);
+    lines.push_back({{-10, 0}, {0, 0}});
+    keys.push_back(0);
+    for (int k = 1; k < others; ++k) other(k);
+    const std::size_t down = lines.size();
+    lines.push_back({{0, 0}, {10, -3}});
+    keys.push_back(0);
+    lines.push_back({{0, 0}, {10, 3}});
+    keys.push_back(0);
+    const std::vector<Chain> got = form_chains(lines, keys);
+    const auto of_line = [&](std::size_t line) {
+      return std::find_if(got.begin(), got.end(),
+                          [&](const Chain& c) { return c.first_line == line; });
+    };
+    ASSERT_NE(of_line(1), got.end());
+    EXPECT_EQ(of_line(1)->points, (std::vector<Point>{{-10, 0}, {0, 0}, {10, -3}}));
+    ASSERT_NE(of_line(down + 1), got.end());
+    EXPECT_EQ(lines_of(*of_line(down + 1)), 1u);
+  }
+}
+
+// Ends within the tolerance meet wherever the node lies: on either side of
+// zero, across the grid's cell borders (cells are 2e-6 wide), and where the
+// cell numbers pass 2^31 and 2^32.
+TEST(ChainGraph, EndsMeetWithinTheToleranceAnywhere) {
+  const double d = 0.9 * kSamePoint;
+  for (const double x0 : {-4e-6, -3e-6, -1e-6, 0.0, 1e-6, 2e-6, -0.7, 4294.967296, -4294.967296,
+                          8589.934592, -8589.934592, 8589.934593}) {
+    for (const Point off : {Point{d, d}, Point{-d, d}, Point{d, -d}, Point{-d, -d}}) {
+      SCOPED_TRACE(testing::Message() << x0 << " " << off.x << " " << off.y);
+      const double y0 = -x0;
+      expect_chains({{{x0 + 10, y0 + 5}, {x0, y0}}, {{x0 + off.x, y0 + off.y}, {x0 - 10, y0 + 5}}},
+                    {{{{x0 + 10, y0 + 5}, {x0, y0}, {x0 - 10, y0 + 5}}, false, 0, 2}});
+    }
+  }
+}
+
 TEST(ChainGraph, HugeCoordinates) {
   expect_chains({{{-1e15, 1e15}, {1e15, 1e15}}, {{1e15, 1e15}, {1e15, -1e15}}},
                 {{{{-1e15, 1e15}, {1e15, 1e15}, {1e15, -1e15}}, false, 0, 2}});
