@@ -29,6 +29,12 @@ void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<S
   }
 }
 
+// std::fmod(angle, kTwoPi), without the call for the angles already in
+// [0, 2pi), nearly all of them, which it returns as they are.
+double below_a_turn(double angle) {
+  return angle >= 0 && angle < kTwoPi ? angle : std::fmod(angle, kTwoPi);
+}
+
 // Each ring in turn: a line begins where the edge before it ended and
 // ends where an arc or the ring's first line after it begins, so that the
 // records meet on the printed digits: where a line crosses a circle at a
@@ -36,6 +42,8 @@ void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<S
 // by far more than rounding when the drawing lies far from its origin.
 void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boundary) {
   Lcout(fpw, style.COLORi);
+  LineEnd last;
+  KeptNumber radius;
   for (const Ring& ring : boundary.rings) {
     const Stretch* edges = boundary.stretches.data() + ring.first;
     const std::size_t count = ring.count;
@@ -50,8 +58,8 @@ void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boun
         const Arc& a = boundary.arcs[static_cast<std::size_t>(e.arc)];
         // Both angles below a whole turn, as the host takes them: a start
         // past one comes from an arc cut from a circle beyond its seam.
-        Kcir(fpw, a.c.x, a.c.y, a.r, std::fmod(a.start, kTwoPi),
-             std::fmod(a.start + a.sweep, kTwoPi), 1, 0);
+        Kcir(fpw, a.c.x, a.c.y, a.r, below_a_turn(a.start), below_a_turn(a.start + a.sweep), 1, 0,
+             &radius);
         continue;
       }
       const Point from = i > 0                                      ? edges[i - 1].b
@@ -59,7 +67,7 @@ void write_rings(RecordSink& fpw, const StrokeStyle& style, const Boundary& boun
                                                                     : e.a;
       const Stretch* next = i + 1 < count ? &edges[i + 1] : ring.closed ? edges : nullptr;
       const Point to = next && (next->arc >= 0 || next == edges) ? next->a : e.b;
-      Sen(fpw, from.x, from.y, to.x, to.y);
+      Sen(fpw, from, to, last);
     }
   }
 }

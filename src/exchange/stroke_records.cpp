@@ -29,10 +29,12 @@ void write_square_ends(RecordSink& fpw, const StrokeStyle& s, const Corners& c) 
   }
   if (writes_lines(s)) {
     Lcout(fpw, s.COLORi);
-    Sen(fpw, c.x01, c.y01, c.x02, c.y02);
-    Sen(fpw, c.x02, c.y02, c.x12, c.y12);
-    Sen(fpw, c.x12, c.y12, c.x11, c.y11);
-    Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+    // Each side begins where the one before it ended.
+    LineEnd last;
+    Sen(fpw, {c.x01, c.y01}, {c.x02, c.y02}, last);
+    Sen(fpw, {c.x02, c.y02}, {c.x12, c.y12}, last);
+    Sen(fpw, {c.x12, c.y12}, {c.x11, c.y11}, last);
+    Sen(fpw, {c.x11, c.y11}, {c.x01, c.y01}, last);
   }
 }
 
@@ -66,12 +68,13 @@ void write_pointed_ends(RecordSink& fpw, const StrokeStyle& s, const Outline& o)
   }
   if (writes_lines(s)) {
     Lcout(fpw, s.COLORi);
-    Sen(fpw, c.x01, c.y01, p1.x, p1.y);
-    Sen(fpw, p1.x, p1.y, c.x02, c.y02);
-    Sen(fpw, c.x02, c.y02, c.x12, c.y12);
-    Sen(fpw, c.x12, c.y12, p2.x, p2.y);
-    Sen(fpw, p2.x, p2.y, c.x11, c.y11);
-    Sen(fpw, c.x11, c.y11, c.x01, c.y01);
+    LineEnd last;
+    Sen(fpw, {c.x01, c.y01}, p1, last);
+    Sen(fpw, p1, {c.x02, c.y02}, last);
+    Sen(fpw, {c.x02, c.y02}, {c.x12, c.y12}, last);
+    Sen(fpw, {c.x12, c.y12}, p2, last);
+    Sen(fpw, p2, {c.x11, c.y11}, last);
+    Sen(fpw, {c.x11, c.y11}, {c.x01, c.y01}, last);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/writers.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "stroke/outline.h"
@@ -27,6 +28,24 @@ void write_record(RecordSink& fpw, std::string_view head, std::initializer_list<
   char* p = put_fields(put_text(room(fpw, kMaxRecord), head), values);
   *p++ = '\n';
   commit(fpw, p);
+}
+
+// Bit for bit: -0 prints otherwise than 0.
+bool same_bits(Point a, Point b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// " value", copied from `kept` when it holds the same bits, else written
+// and kept there.
+char* put_kept_field(char* out, double value, KeptNumber& kept) {
+  *out++ = ' ';
+  if (kept.known && std::memcmp(&kept.value, &value, sizeof value) == 0) {
+    return put_text(out, std::string_view(kept.text, kept.size));
+  }
+  char* const end = put_fixed<12>(out, value);
+  kept.value = value;
+  kept.known = true;
+  kept.size = static_cast<std::size_t>(end - out);
+  std::memcpy(kept.text, out, kept.size);
+  return end;
 }
 
 }  // namespace
@@ -58,9 +77,10 @@ void Ten(RecordSink& fpw, double x, double y) { write_record(fpw, "pt", {x, y});
 void Kci(RecordSink& fpw, double x, double y, double r) { write_record(fpw, "ci", {x, y, r}); }
 
 void Kcir(RecordSink& fpw, double x, double y, double r, double s, double e, double flat,
-          double tilt) {
-  char* p = put_fields(put_text(room(fpw, kMaxRecord), "ci"),
-                       {x, y, r, arc_degrees(s), arc_degrees(e)});
+          double tilt, KeptNumber* radius) {
+  char* p = put_fields(put_text(room(fpw, kMaxRecord), "ci"), {x, y});
+  p = radius ? put_kept_field(p, r, *radius) : put_fields(p, {r});
+  p = put_fields(p, {arc_degrees(s), arc_degrees(e)});
   // Every arc of a -c outline is a circle's, upright: its last two fields'
   // text is known (a tilt of -0 is not, it prints its sign).
   const double tilt_degrees = degrees(tilt);
@@ -76,6 +96,23 @@ void Kcir(RecordSink& fpw, double x, double y, double r, double s, double e, dou
 // The record begins with the space before its first number.
 void Sen(RecordSink& fpw, double x1, double y1, double x2, double y2) {
   write_record(fpw, "", {x1, y1, x2, y2});
+}
+
+void Sen(RecordSink& fpw, Point from, Point to, LineEnd& last) {
+  char* p = room(fpw, kMaxRecord);
+  if (last.known && same_bits(from, last.at)) {
+    p = put_text(p, std::string_view(last.text, last.size));
+  } else {
+    p = put_fields(p, {from.x, from.y});
+  }
+  char* const second = p;
+  p = put_fields(p, {to.x, to.y});
+  last.at = to;
+  last.known = true;
+  last.size = static_cast<std::size_t>(p - second);
+  std::memcpy(last.text, second, last.size);
+  *p++ = '\n';
+  commit(fpw, p);
 }
 
 void SL3out(RecordSink& fpw, double xa, double ya, double xb, double yb, double xc, double yc) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "stroke/outline.h"
 #include "support/captured_records.h"
@@ -90,6 +94,52 @@ TEST(Writers, SolidArcIsStartAndSweepInRadians) {
   EXPECT_EQ(captured_records([](RecordSink& f) { SCout(f, 0, 0, 1, 1, -1, 0, 0, 5); }),
             "sc 0.000000000000 0.000000000000 1.000000000000 1.000000000000 -1.000000000000 "
             "0.000000000000 0.000000000000 5\n");
+}
+
+// "%.12f" of each value, after a space: glibc's text for the fields.
+std::string fields_of(std::initializer_list<double> values) {
+  std::string text;
+  for (const double v : values) {
+    char field[400];
+    std::snprintf(field, sizeof field, " %.12f", v);
+    text += field;
+  }
+  return text;
+}
+
+// Lines that begin where the one before ended copy that point's text: the
+// records are those written one by one. A point that differs from the last
+// end only in its sign of zero, or in its last bit, is a point of its own.
+TEST(Writers, LinesFromTheLastEndWriteTheSameRecords) {
+  const double next = std::nextafter(3.0, 4.0);
+  const std::vector<std::pair<Point, Point>> lines = {
+      {{1, 2}, {3, 4}},       {{3, 4}, {5, -6}},  {{5, -6}, {0, 7}},    {{-0.0, 7}, {8, 9}},
+      {{8, 9}, {-1e9, 0.5}},  {{-1e9, 0.5}, {3, 4}}, {{next, 4}, {3, 4}}, {{3, 4}, {3, 4}},
+  };
+  std::string expected;
+  for (const auto& l : lines) {
+    expected += fields_of({l.first.x, l.first.y, l.second.x, l.second.y}) + "\n";
+  }
+  EXPECT_EQ(captured_records([&](RecordSink& f) {
+              LineEnd last;
+              for (const auto& l : lines) Sen(f, l.first, l.second, last);
+            }),
+            expected);
+}
+
+// Arcs that share a radius copy its text; one of another radius, or of
+// the same radius's other zero, writes its own.
+TEST(Writers, ArcsKeepTheirRadiusText) {
+  const std::vector<double> radii = {4, 4, 0.25, 0.0, -0.0, -0.0, 4, 123456.75};
+  std::string expected;
+  for (const double r : radii) {
+    expected += "ci" + fields_of({1, 2, r, 0, 90, 1, 0}) + "\n";
+  }
+  EXPECT_EQ(captured_records([&](RecordSink& f) {
+              KeptNumber radius;
+              for (const double r : radii) Kcir(f, 1, 2, r, 0, PAI / 2, 1, 0, &radius);
+            }),
+            expected);
 }
 
 }  // namespace
