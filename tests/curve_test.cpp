@@ -129,6 +129,27 @@ TEST(Curves, UnderMinusCACurveIsDrawnAsMinusADrawsIt) {
   }
 }
 
+// -o: a curve whose last point is nearer point 1 takes -s there and -e at
+// its first, as the same curve does with the radii given the other way
+// round, under -a and -c.
+TEST(Curves, FromPoint1ACurveTakesTheStartRadiusAtItsNearerEnd) {
+  // From 20 to 200 degrees: its last point (-28.2, -10.3) is 2.0 from point
+  // 1, its first (28.2, 10.3) 60.6.
+  const std::string host = kHead + "ci 0 0 30 20 200 1 0\nhp1 -30 -12\n";
+  for (const char* mode : {"-a", "-c"}) {
+    for (const char* shape : {"-m1", "-m2", "-m3"}) {
+      SCOPED_TRACE(std::string(mode) + " " + shape);
+      const Outcome got = run(host, {mode, shape, "-l3", "-s40", "-e10", "-o"});
+      ASSERT_EQ(got.status, 0) << got.err;
+      const std::vector<std::string> records = records_of(got.result);
+      EXPECT_EQ(records, records_of(run(host, {mode, shape, "-l3", "-s10", "-e40"}).result));
+      EXPECT_NE(records, records_of(run(host, {mode, shape, "-l3", "-s40", "-e10"}).result));
+      // Drawn, not kept as written.
+      EXPECT_EQ(std::count(records.begin(), records.end(), "ci 0 0 30 20 200 1 0"), 0);
+    }
+  }
+}
+
 // Level 1 writes a curve's construction circles: its spine's end circles,
 // a loop's join circle; level 2 prints a line for it as for a chain.
 TEST(Curves, Traces) {

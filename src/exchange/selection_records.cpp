@@ -119,7 +119,7 @@ void from_nearer_end_with_members(Chain& c, Point ref) {
 // lines of no length at their nodes, are undrawn. Open curves are members
 // of chains as lines are; a whole circle or ellipse is a chain of its own.
 void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                       const Selection& sel, double r0, double r1, const Point* start_near,
+                       Selection& sel, double r0, double r1, const Point* start_near,
                        AttributeState& host, std::vector<char>& undrawn, bool& too_close) {
   // The elements chained: the lines and the open curves.
   const bool curves = !sel.curves.empty();
@@ -156,6 +156,9 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
   std::vector<Chain> chains = curves ? form_chains(member_ends, member_states, &chain_of, nullptr,
                                                    headings)
                                      : form_chains(sel.ends, sel.state, &chain_of);
+  // Without curves, the lines' numbers are the chains' points now: they go
+  // before the strokes, when the run holds the most.
+  if (!curves) std::vector<StrokeEnds>().swap(sel.ends);
   // Whether each chain holds a curve, and the curves by piece when so.
   std::vector<char> curved(chains.size(), 0);
   for (std::size_t k = 0; k < chains.size() && curves; ++k) {
@@ -234,7 +237,7 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
 }  // namespace
 
 bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                             const Selection& selection, double r0, double r1,
+                             Selection& selection, double r0, double r1,
                              const Point* start_near) {
   put_bytes(fpw, "# \n");
   AttributeState host = selection.current;

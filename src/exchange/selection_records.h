@@ -20,9 +20,11 @@ namespace penstroke {
 // in the same state; for -c the same two nodes) is stroked once and not
 // written again. True when the message was written. With `start_near`
 // (-o), each stroke starts from its end nearer to that point, a loop from
-// its point nearest to it.
+// its point nearest to it. Under -c without curve elements the selection's
+// `ends` are given up once the chains are formed (the strokes hold the most
+// memory of the run); the rest of it is left as it was.
 bool write_selection_section(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
-                             const Selection& selection, double r0, double r1,
+                             Selection& selection, double r0, double r1,
                              const Point* start_near = nullptr);
 
 }  // namespace penstroke
