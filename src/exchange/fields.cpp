@@ -67,16 +67,25 @@ constexpr ExactTens kExactTens;
 // so their quotient is the decimal value correctly rounded, as from_chars
 // gives it, at a fraction of the cost. False for every other spelling,
 // which from_chars reads.
+// The digits from `p` on appended to `digits` (wrapping round past 20 of
+// them): the end of them. The field is followed by '\n' or '\0', where the
+// loop stops.
+inline const char* take_digits(const char* p, std::uint64_t& digits) {
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+    digits = digits * 10 + d;
+  }
+  return p;
+}
+
 bool read_short_decimal(const char* p, double& magnitude, const char*& after) {
-  // The field is followed by '\n' or '\0', where each loop stops.
   std::uint64_t digits = 0;
   const char* const first = p;
-  for (; is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  p = take_digits(p, digits);
   std::ptrdiff_t count = p - first;
   int decimals = 0;
   if (*p == '.') {
     const char* const point = p++;
-    for (; is_digit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    p = take_digits(p, digits);
     decimals = static_cast<int>(std::min<std::ptrdiff_t>(p - point - 1, 20));
     count += decimals;
   }
