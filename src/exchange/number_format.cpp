@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace penstroke {
 
@@ -184,6 +187,41 @@ char* put_fraction(char* out, std::uint64_t fraction) {
   }
 }
 
+#if defined(__SSE2__)
+
+// A value below 10^4 with twelve decimals, from `scaled` (the value times
+// 10^12, below 10^16): its sixteen digits as four groups of four, each
+// group split into two pairs and each pair into two digits in the sixteen
+// lanes of one SSE2 register, all at once. The divisions are high halves
+// of products: (v * 5243) >> 19 is v / 100 for every v below 43 699, and
+// (p * 6554) >> 16 is p / 10 for every p below 16 389. The integer part's
+// length is where its first digit that is not a zero lies.
+char* put_below_10e4_12(char* out, std::uint64_t scaled) {
+  const auto high = static_cast<std::uint32_t>(scaled / 100000000);
+  const auto low = static_cast<std::uint32_t>(scaled % 100000000);
+  // Four values below 10^4, one in each 32-bit lane, the first in the lowest.
+  const __m128i fours = _mm_set_epi32(static_cast<int>(low % 10000), static_cast<int>(low / 10000),
+                                      static_cast<int>(high % 10000),
+                                      static_cast<int>(high / 10000));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi32(5243)), 3);
+  const __m128i rest = _mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi32(100)));
+  // Eight values below 100 in the 16-bit lanes, in the digits' order.
+  const __m128i pairs = _mm_or_si128(hundreds, _mm_slli_epi32(rest, 16));
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+  const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(ones, 8));
+  char text[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+  const auto whole = static_cast<std::uint32_t>(_mm_cvtsi128_si32(digits));
+  const int n = whole ? 4 - static_cast<int>(static_cast<unsigned>(__builtin_ctz(whole)) / 8) : 1;
+  std::memcpy(out, text + 4 - n, 4);
+  out[n] = '.';
+  std::memcpy(out + n + 1, text + 4, 12);
+  return out + n + 13;
+}
+
+#else
+
 // A value below 10^4 with twelve decimals, from `scaled` (the value times
 // 10^12, below 10^16): its sixteen digits in two words, the integer part
 // and four decimals in the first, eight decimals in the second, each
@@ -204,6 +242,9 @@ char* put_below_10e4_12(char* out, std::uint64_t scaled) {
   std::memcpy(out + n + 5, &rest_text, 8);
   return out + n + 13;
 }
+
+
+#endif
 
 }  // namespace
 
