@@ -13,6 +13,7 @@ namespace {
 
 void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<Solid>& solids) {
   SRGBout(fpw, style.iRed, style.iGreen, style.iBlue);
+  SolidArcFields arc_fields;
   for (const Solid& s : solids) {
     const auto& p = s.corners;
     switch (s.kind) {
@@ -23,7 +24,8 @@ void write_solids(RecordSink& fpw, const StrokeStyle& style, const std::vector<S
         SL4out(fpw, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
         break;
       case Solid::arc:
-        SCout(fpw, s.circle.x, s.circle.y, s.circle.r, 1, 0, s.start, s.end, kSolidArcField);
+        SCout(fpw, s.circle.x, s.circle.y, s.circle.r, 1, 0, s.start, s.end, kSolidArcField,
+              &arc_fields);
         break;
     }
   }

@@ -45,8 +45,10 @@ void write_arc_ends(RecordSink& fpw, const StrokeStyle& s, const Outline& o) {
   if (writes_solids(s)) {
     SRGBout(fpw, s.iRed, s.iGreen, s.iBlue);
     SL4out(fpw, c.x01, c.y01, c.x02, c.y02, c.x12, c.y12, c.x11, c.y11);
-    SCout(fpw, c1.x, c1.y, c1.r, 1, o.theta, o.phi, -o.phi, kSolidArcField);
-    SCout(fpw, c2.x, c2.y, c2.r, 1, o.theta, -o.phi, o.phi, kSolidArcField);
+    // The two tips share their flattening and tilt, and at even width their radius.
+    SolidArcFields tips;
+    SCout(fpw, c1.x, c1.y, c1.r, 1, o.theta, o.phi, -o.phi, kSolidArcField, &tips);
+    SCout(fpw, c2.x, c2.y, c2.r, 1, o.theta, -o.phi, o.phi, kSolidArcField, &tips);
   }
   if (writes_lines(s)) {
     Lcout(fpw, s.COLORi);

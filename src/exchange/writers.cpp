@@ -125,11 +125,18 @@ void SL4out(RecordSink& fpw, double xa, double ya, double xb, double yb, double 
 }
 
 void SCout(RecordSink& fpw, double x, double y, double r, double flat, double tilt, double s,
-           double e, int n) {
+           double e, int n, SolidArcFields* kept) {
   const double start = unwound(s);
   double sweep = unwound(e) - start;
   if (sweep < 0) sweep += kTwoPi;
-  char* p = put_fields(put_text(room(fpw, kMaxRecord), "sc"), {x, y, r, flat, tilt, start, sweep});
+  char* p = put_text(room(fpw, kMaxRecord), "sc");
+  if (kept) {
+    p = put_fields(p, {x, y});
+    const double rest[5] = {r, flat, tilt, start, sweep};
+    for (int i = 0; i < 5; ++i) p = put_kept_field(p, rest[i], kept->field[i]);
+  } else {
+    p = put_fields(p, {x, y, r, flat, tilt, start, sweep});
+  }
   *p++ = ' ';
   p = put_int(p, n);
   *p++ = '\n';

@@ -48,9 +48,17 @@ void Sen(RecordSink& fpw, Point from, Point to, LineEnd& last);
 void SL3out(RecordSink& fpw, double xa, double ya, double xb, double yb, double xc, double yc);
 void SL4out(RecordSink& fpw, double xa, double ya, double xb, double yb, double xc, double yc,
             double xd, double yd);
+// The text of the last solid arc's radius, flattening, tilt, start and
+// sweep, each kept to copy where the next arc repeats it: the discs at an
+// outline's vertices share all five.
+struct SolidArcFields {
+  KeptNumber field[5];
+};
+
 // Solid circle arc "sc" from angle s to e (radians), written as start and sweep in radians.
+// With `kept`, the fields after the centre are copied from there and kept there.
 void SCout(RecordSink& fpw, double x, double y, double r, double flat, double tilt, double s,
-           double e, int n);
+           double e, int n, SolidArcFields* kept = nullptr);
 // The last field of every solid arc a stroke writes, as its tips have always carried it.
 constexpr int kSolidArcField = 5;
 

@@ -142,6 +142,35 @@ TEST(Writers, ArcsKeepTheirRadiusText) {
             expected);
 }
 
+// Solid arcs copy each field after the centre that the last one had; a
+// field that differs, if only in its sign of zero, is written anew. Start
+// and sweep are the unwound angles (whole turns and a quarter are exact
+// enough here to print as snprintf prints them).
+TEST(Writers, SolidArcsKeepTheFieldsTheyShare) {
+  struct Arc {
+    double x, y, r, flat, tilt, s, e;
+    double start, sweep;  // as written
+  };
+  const std::vector<Arc> arcs = {
+      {1, 2, 4, 1, 0, 0, 0, 0, 0},
+      {3, 2, 4, 1, 0, 0, 0, 0, 0},
+      {3, 2, 4, 1, 0.5, 0, PAI / 2, 0, PAI / 2},
+      {3, 2, 0.25, 1, 0.5, 0, PAI / 2, 0, PAI / 2},
+      {3, 2, 0.25, 0.5, -0.0, 0, PAI / 2, 0, PAI / 2},
+      {3, 2, 0.25, 0.5, 0.0, 0, PAI / 2, 0, PAI / 2},
+      {3, 2, 0.25, 0.5, 0.0, -PAI / 2, 0, 3 * PAI / 2, PAI / 2},
+  };
+  std::string expected;
+  for (const Arc& a : arcs) {
+    expected += "sc" + fields_of({a.x, a.y, a.r, a.flat, a.tilt, a.start, a.sweep}) + " 5\n";
+  }
+  EXPECT_EQ(captured_records([&](RecordSink& f) {
+              SolidArcFields kept;
+              for (const Arc& a : arcs) SCout(f, a.x, a.y, a.r, a.flat, a.tilt, a.s, a.e, 5, &kept);
+            }),
+            expected);
+}
+
 }  // namespace
 
 }  // namespace penstroke
