@@ -20,10 +20,10 @@ namespace {
 // one of its eight neighbours.
 constexpr double kNodeCell = 2 * kSamePoint;
 
-// floor(v), exactly as std::floor gives it for every finite v, without a
-// call into the C library (six of them for every line end looked up): below
-// 2^52 the truncation to a 64-bit integer, one less where that rounded up;
-// from 2^52 on every double is a whole number already.
+// floor(v), exactly as std::floor gives it for every v but -0 (0 here),
+// without a call into the C library (six of them for every line end looked
+// up): below 2^52 the truncation to a 64-bit integer, one less where that
+// rounded up; from 2^52 on every double is a whole number already.
 double whole_below(double v) {
   if (!(std::fabs(v) < 4503599627370496.0)) return v;
   const double t = static_cast<double>(static_cast<std::int64_t>(v));
