@@ -12,13 +12,11 @@ Debian's python3-shapely; PENSTROKE_PROGRAM names the program."""
 
 import math
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chain_geometry_test import (closed_up, deviation, outline_pieces, program,  # noqa: E402
+from chain_geometry_test import (closed_up, deviation, outline_pieces, run,  # noqa: E402
                                  solid_area, strokes_of)
 # CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
 from chain_geometry_test import load_tests  # noqa: E402,F401
@@ -188,19 +186,6 @@ def ideal(curve, shape, r0, r1):
             else:
                 pieces.append(Point(c).buffer(r, 256))
     return union(pieces)
-
-
-def run(records, options):
-    with tempfile.TemporaryDirectory() as d:
-        with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
-            f.write("lg0\nly0\nlt1\nlc1\n")
-            for record in records:
-                f.write(record + "\n")
-        done = subprocess.run(program() + options, cwd=d, capture_output=True)
-        if done.returncode != 0:
-            raise AssertionError("penstroke %s: status %d, %r" % (options, done.returncode, done.stderr))
-        with open(os.path.join(d, "JWC_TEMP.TXT"), "rb") as f:
-            return [r for r in f.read().decode("latin-1").splitlines() if r not in records]
 
 
 def rings_expected(area):
