@@ -122,28 +122,58 @@ double crossing(const Band& band, int side, Point p, double r, double in, double
 }
 
 
+// Whether the band's sides stay clear of the cusps they grow where the
+// stroke is as wide as the curve's radius: a circle of even width keeps
+// concentric sides while narrower than its radius (every disc along it
+// touches the inner circle from outside), and a whole one wider than that
+// is a disc; other sides are fitted, and kept a tenth inside the tightest
+// radius.
+bool band_clears(const Curve& curve, double r0, double r1) {
+  if (is_circle(curve) && r0 == r1) return curve.closed || r0 < std::fabs(curve.r);
+  return std::max(r0, r1) < 0.9 * least_radius(curve);
+}
+
 CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
   if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
       mode < 1) {
     return CurveDraws::no;
   }
-  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  const bool tips_fit = mode == 1 || (2 * r0 < total && 2 * r1 < total);
+  if (!curve.closed && !tips_fit) return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
-  // A circle of even width keeps concentric sides while narrower than its
-  // radius (every disc along it touches the inner circle from outside),
-  // and a whole one wider than that is a disc; other sides are fitted,
-  // and kept clear of the cusps a side grows near the tightest radius.
-  if (is_circle(curve) && r0 == r1) {
-    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
-  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
-    return CurveDraws::no;
-  }
+  // Too wide for the band, the chain's union draws it (wide_stroke): a
+  // whole curve as a loop, whose round ends need the same room as any.
+  if (!band_clears(curve, r0, r1)) return tips_fit ? CurveDraws::yes : CurveDraws::too_close;
   const Point first = curve_point(curve, curve.start);
   const Point last = curve_point(curve, curve.start + curve.sweep);
   if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
     return CurveDraws::no;
   }
   return CurveDraws::yes;
+}
+
+// A stroke too wide for the band: the union of the discs along the curve,
+// its inner side cut off where they reach past it, as chain_stroke builds
+// it. An open curve is a chain of one member; a whole one is a loop of its
+// two halves from its start, for the sides are drawn again as arcs run by
+// run between the loop's nodes, and a loop of one member has no node but
+// its seam.
+ChainStroke wide_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
+                        bool solids) {
+  const Point from = curve_point(curve, curve.start);
+  if (!curve.closed) {
+    const ChainCurves one{{0}, {curve}};
+    return chain_stroke(Chain{{from, curve_point(curve, curve.start + curve.sweep)}, false, 0, {}},
+                        mode, r0, r1, outline, Profile::straight, nullptr, solids, &one);
+  }
+  Curve first = curve, second = curve;
+  first.closed = second.closed = false;
+  first.sweep = 0.5 * curve.sweep;
+  second.sweep = curve.sweep - first.sweep;
+  second.start = curve.start + first.sweep;
+  const ChainCurves halves{{0, 1}, {first, second}};
+  return chain_stroke(Chain{{from, curve_point(curve, second.start), from}, true, 0, {}}, mode, r0,
+                      r1, outline, Profile::straight, nullptr, solids, &halves);
 }
 
 }  // namespace
@@ -331,6 +361,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   const CurveDraws d = draws(curve, total, mode, r0, r1);
   out.too_close = d == CurveDraws::too_close;
   if (d != CurveDraws::yes) return out;
+  if (!band_clears(curve, r0, r1)) return wide_stroke(curve, mode, r0, r1, outline, solids);
   const bool closed = curve.closed;
   const double wide = std::max(r0, r1);
   const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
