@@ -23,14 +23,13 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chain_geometry_test import (MITER_LIMIT, R0, R1, boundary_rings, closed_up,  # noqa: E402
-                                 deviation, hull_of, outline_pieces, program, solid_area,
-                                 strokes_of,
-                                 touch_points, union)
+from chain_geometry_test import (R0, R1, boundary_rings, closed_up,  # noqa: E402
+                                 deviation, hull_of, outline_pieces, program, run, solid_area,
+                                 square_join, strokes_of, touch_points, union)
 from chain_geometry_test import ideal as ideal_of_lines  # noqa: E402
 # CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
 from chain_geometry_test import load_tests  # noqa: E402,F401
-from curve_geometry_test import Ellipse, rings_of, run  # noqa: E402
+from curve_geometry_test import Ellipse, rings_of  # noqa: E402
 from curve_geometry_test import ideal as ideal_of_curve  # noqa: E402
 
 from shapely.geometry import LinearRing, MultiPoint, Point, Polygon  # noqa: E402
@@ -157,27 +156,10 @@ def ideal_square(members, closed, r0=R0, r1=R1):
     if closed:
         joins.append((len(pts) - 2, 0, 0))
     for before, after, k in joins:
-        v = pts[k]
         r = max(r0, r1) if closed and k == 0 else w[k]
-        n0, n1 = n_in[before + 1], n_out[after]
-        turning = n0[0] * n1[1] - n0[1] * n1[0]
-        if abs(turning) < 1e-9:
-            continue
-        which = 1 if turning > 0 else 0  # the outer side: right of a left turn
-        sign = -1 if turning > 0 else 1
-        a = (v[0] + sign * r * n0[0], v[1] + sign * r * n0[1])
-        c = (v[0] + sign * r * n1[0], v[1] + sign * r * n1[1])
-        da = [q - p for p, q in zip(*sides[before][which])]
-        dc = [q - p for p, q in zip(*sides[after][which])]
-        corner = [v, a, c]
-        den = da[0] * dc[1] - da[1] * dc[0]
-        if den != 0:
-            t = ((c[0] - a[0]) * dc[1] - (c[1] - a[1]) * dc[0]) / den
-            u = ((c[0] - a[0]) * da[1] - (c[1] - a[1]) * da[0]) / den
-            m = (a[0] + t * da[0], a[1] + t * da[1])
-            if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
-                corner = [v, a, m, c]
-        pieces.append(Polygon(corner).buffer(0))
+        corner = square_join(pts[k], r, n_in[before + 1], n_out[after], sides[before], sides[after])
+        if corner is not None:
+            pieces.append(corner)
     return union(pieces, True)
 
 

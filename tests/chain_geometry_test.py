@@ -409,26 +409,37 @@ def ideal_square(points, closed, profile=0):
     if closed:
         joins.append((len(w) - 2, 0, w[0], max(end_radii(profile))))
     for before, after, v, r in joins:
-        n0, n1 = sides[before][0], sides[after][0]
-        turning = n0[0] * n1[1] - n0[1] * n1[0]
-        if turning == 0:
-            continue
-        k = 2 if turning > 0 else 1  # the outer side: right of a left turn
-        sign = -1 if turning > 0 else 1
-        a = (v[0] + sign * r * n0[0], v[1] + sign * r * n0[1])
-        c = (v[0] + sign * r * n1[0], v[1] + sign * r * n1[1])
-        da = [q - p for p, q in zip(*sides[before][k])]
-        dc = [q - p for p, q in zip(*sides[after][k])]
-        corner = [v, a, c]
-        den = da[0] * dc[1] - da[1] * dc[0]
-        if den != 0:
-            t = ((c[0] - a[0]) * dc[1] - (c[1] - a[1]) * dc[0]) / den
-            u = ((c[0] - a[0]) * da[1] - (c[1] - a[1]) * da[0]) / den
-            m = (a[0] + t * da[0], a[1] + t * da[1])
-            if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
-                corner = [v, a, m, c]
-        pieces.append(Polygon(corner).buffer(0))
+        corner = square_join(v, r, sides[before][0], sides[after][0], sides[before][1:],
+                             sides[after][1:])
+        if corner is not None:
+            pieces.append(corner)
     return union(pieces, profile != 0)
+
+
+def square_join(v, r, n0, n1, before, after):
+    """The join at the vertex v of radius r between a side coming in with
+    left normal n0 and one going out with n1, each side given as its (left,
+    right) pair of edges: on the outer side, the miter where the edges meet
+    within MITER_LIMIT radii of the vertex, else the bevel; None where they
+    go straight on."""
+    turning = n0[0] * n1[1] - n0[1] * n1[0]
+    if abs(turning) < 1e-9:
+        return None
+    k = 1 if turning > 0 else 0  # the outer side: right of a left turn
+    sign = -1 if turning > 0 else 1
+    a = (v[0] + sign * r * n0[0], v[1] + sign * r * n0[1])
+    c = (v[0] + sign * r * n1[0], v[1] + sign * r * n1[1])
+    da = [q - p for p, q in zip(*before[k])]
+    dc = [q - p for p, q in zip(*after[k])]
+    corner = [v, a, c]
+    den = da[0] * dc[1] - da[1] * dc[0]
+    if den != 0:
+        t = ((c[0] - a[0]) * dc[1] - (c[1] - a[1]) * dc[0]) / den
+        u = ((c[0] - a[0]) * da[1] - (c[1] - a[1]) * da[0]) / den
+        m = (a[0] + t * da[0], a[1] + t * da[1])
+        if t >= 0 and u <= 0 and math.dist(m, v) <= MITER_LIMIT * r:
+            corner = [v, a, m, c]
+    return Polygon(corner).buffer(0)
 
 
 def ideal(points, closed, shape, profile=0):
@@ -447,20 +458,25 @@ def boundary_rings(area):
 
 # ---- the program's records ----
 
-def run(lines, options):
-    """The result's records, but for the lines given: those a run does not
-    draw come back as they were written."""
-    written = [" %r %r %r %r" % (x1, y1, x2, y2) for (x1, y1), (x2, y2) in lines]
+def run(records, options):
+    """A real run on an exchange file of `records`: the result's records,
+    but for those given (those a run does not draw come back as they were
+    written)."""
     with tempfile.TemporaryDirectory() as d:
         with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
             f.write("lg0\nly0\nlt1\nlc1\n")
-            for record in written:
+            for record in records:
                 f.write(record + "\n")
         done = subprocess.run(program() + options, cwd=d, capture_output=True)
         if done.returncode != 0:
             raise AssertionError("penstroke %s: status %d, %r" % (options, done.returncode, done.stderr))
         with open(os.path.join(d, "JWC_TEMP.TXT"), "rb") as f:
-            return [r for r in f.read().decode("latin-1").splitlines() if r not in written]
+            return [r for r in f.read().decode("latin-1").splitlines() if r not in records]
+
+
+def run_lines(lines, options):
+    """run() on line elements, each given by its two points."""
+    return run([" %r %r %r %r" % (x1, y1, x2, y2) for (x1, y1), (x2, y2) in lines], options)
 
 
 def strokes_of(result):
@@ -710,8 +726,8 @@ class ChainGeometry(unittest.TestCase):
         scale = max(abs(c) for points, _ in chains for p in points for c in p) + max(R0, R1)
         for output in (1, 2, 3):
             with self.subTest(shape=SHAPES[shape], output=output):
-                strokes, too_close = strokes_of(run(row["lines"], ["-c", "-m%d" % shape,
-                                                                    "-l%d" % output] + options))
+                strokes, too_close = strokes_of(run_lines(row["lines"], ["-c", "-m%d" % shape,
+                                                                          "-l%d" % output] + options))
                 self.assertEqual(too_close, row["too_close"] and shape != 1)
                 self.assertEqual(len(strokes), len(chains), "strokes drawn")
                 for k, (records, area, (points, closed)) in enumerate(zip(strokes, ideals, chains)):
@@ -820,8 +836,8 @@ class RandomChains(unittest.TestCase):
                     continue  # too close: drawn as nothing, checked above
                 with self.subTest(chain=n, shape=SHAPES[shape], points=points):
                     area = ideal(points, closed, shape)
-                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m%d" % shape, "-l3"]
-                                                + OPTIONS))
+                    strokes, _ = strokes_of(run_lines(polyline(points),
+                                                      ["-c", "-m%d" % shape, "-l3"] + OPTIONS))
                     self.assertEqual(len(strokes), 1)
                     records = strokes[0]
                     solids = solid_area([r for r in records if r.startswith(("sl", "sc"))])
@@ -841,8 +857,8 @@ class RandomChains(unittest.TestCase):
                 moved = [(x + far, y + far) for x, y in points]
                 for shape in (2, 3):
                     with self.subTest(chain=n, far=far, shape=SHAPES[shape], points=points):
-                        strokes, _ = strokes_of(run(polyline(moved), ["-c", "-m%d" % shape, "-l3"]
-                                                    + OPTIONS))
+                        strokes, _ = strokes_of(run_lines(polyline(moved),
+                                                          ["-c", "-m%d" % shape, "-l3"] + OPTIONS))
                         self.assertEqual(len(strokes), 1)
                         records = [moved_back(r, far) for r in strokes[0] if not r.startswith("lc")]
                         area = ideal(points, closed, shape)
@@ -899,7 +915,7 @@ class GentleArcs(unittest.TestCase):
             points.append((points[-1][0] - 2 * radius * math.sin(a), points[-1][1] + 2 * radius * math.cos(a)))
             for options, (r0, r1) in ((["-s40", "-e10"], (4.0, 1.0)), (["-s1", "-e1"], (0.1, 0.1))):
                 with self.subTest(radius=radius, options=options):
-                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m2", "-l1"] + options))
+                    strokes, _ = strokes_of(run_lines(polyline(points), ["-c", "-m2", "-l1"] + options))
                     pieces = outline_pieces([r for r in strokes[0] if r.startswith((" ", "ci"))])
                     # Every line at ten points along it (a merged chord
                     # strays most in its middle), arcs as densified.
@@ -968,14 +984,14 @@ class Tips(unittest.TestCase):
             ends = [(0.0, 0.0), (float(direction[0]), float(direction[1]))]
             for shape in SHAPES:
                 options = ["-c", "-m%d" % shape, "-l3", "-s50", "-e10"]
-                whole, _ = strokes_of(run([tuple(ends)], options))
+                whole, _ = strokes_of(run_lines([tuple(ends)], options))
                 self.assertTrue(any(x.startswith("sl") for x in whole[0]))
                 self.assertTrue(any(x.startswith(" ") for x in whole[0]))
                 for cuts in CUTS:
                     points = [ends[0]] + [(round(f * ends[1][0], 6), round(f * ends[1][1], 6))
                                           for f in cuts] + [ends[1]]
                     with self.subTest(direction=direction, shape=SHAPES[shape], pieces=len(points) - 1):
-                        cut, _ = strokes_of(run(polyline(points), options))
+                        cut, _ = strokes_of(run_lines(polyline(points), options))
                         self.assertEqual(len(cut), 1)
                         for kinds, what in ((("sl", "sc"), "solids"), ((" ", "ci"), "outline")):
                             same_shapes(self, shapes_of([x for x in cut[0] if x.startswith(kinds)]),
@@ -989,7 +1005,7 @@ class Tips(unittest.TestCase):
             [rounded(arc_points(0, 0, 300, 0.4, 0, 240)), CURVE]
         for n, points in enumerate(curves):
             with self.subTest(curve=n):
-                strokes, _ = strokes_of(run(polyline(points), ["-c", "-m3", "-l3", "-s50", "-e10"]))
+                strokes, _ = strokes_of(run_lines(polyline(points), ["-c", "-m3", "-l3", "-s50", "-e10"]))
                 records = strokes[0]
                 lines = [tuple(map(float, x.split())) for x in records if x.startswith(" ")]
                 triangles = [tuple(map(float, x.split()[1:])) for x in records
@@ -1049,8 +1065,8 @@ class NoEmptyRecords(unittest.TestCase):
             radius = rnd.randint(5, 40)  # tips of 0.5 to 4: fit in 4 or more
             for shape in SHAPES:
                 with self.subTest(chain=n, shape=SHAPES[shape], radius=radius):
-                    strokes, _ = strokes_of(run(polyline(points), ["-c", "-m%d" % shape, "-l3",
-                                                                   "-s%d" % radius]))
+                    strokes, _ = strokes_of(run_lines(polyline(points), ["-c", "-m%d" % shape, "-l3",
+                                                                         "-s%d" % radius]))
                     self.assertEqual(len(strokes), 1)
                     self.assertTrue(any(r.startswith("sl") for r in strokes[0]))
                     self.assertEqual(empty_records(strokes[0]), [])
@@ -1058,7 +1074,7 @@ class NoEmptyRecords(unittest.TestCase):
     def test_a_turn_past_the_rounding_writes_its_join(self):
         # Square ends, radius 5: a turn of 1e-5 at (30, 0) leaves a bevel 5e-5 across.
         points = [(0.0, 0.0), (30.0, 0.0), (60.0, 30.0 * 1e-5)]
-        strokes, _ = strokes_of(run(polyline(points), ["-c", "-m1", "-l2", "-s50"]))
+        strokes, _ = strokes_of(run_lines(polyline(points), ["-c", "-m1", "-l2", "-s50"]))
         self.assertEqual([len(r.split()) for r in strokes[0] if r.startswith("sl")], [9, 7, 9])
         self.assertEqual(empty_records(strokes[0]), [])
 

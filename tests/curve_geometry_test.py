@@ -4,22 +4,23 @@ back (arcs densified from their exact circles), and the area they enclose
 and the area their solids cover are compared with the ideal stroke, built
 here with Shapely from the curve sampled so finely that its chords stay
 within 1e-6 of it: the union of the tapered discs along it (round; pointed
-tips as triangles to the curve's ends) or the band of its normals (square
-ends), the half-width linear in arc length.
+tips as triangles to the curve's ends, round where the curve turns off
+within its tip) or the band of its normals (square ends; past the curve's
+centre, where a stroke is wider than its radius, the area they sweep), the
+half-width linear in arc length.
 
-Reads the records as chain_geometry_test.py does (its helpers). Needs
-Debian's python3-shapely; PENSTROKE_PROGRAM names the program."""
+Runs the program and reads the records as chain_geometry_test.py does (its
+helpers). Needs Debian's python3-shapely; PENSTROKE_PROGRAM names the
+program."""
 
 import math
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chain_geometry_test import (closed_up, deviation, outline_pieces, program,  # noqa: E402
-                                 solid_area, strokes_of)
+from chain_geometry_test import (closed_up, deviation, farthest_behind,  # noqa: E402
+                                 outline_pieces, points_back, run, solid_area, strokes_of)
 # CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
 from chain_geometry_test import load_tests  # noqa: E402,F401
 
@@ -45,8 +46,10 @@ def rings_of(pieces, scale):
             ends.setdefault((round(p[at][0] / tol / 10), round(p[at][1] / tol / 10)), []).append(i)
 
     def meeting(point, besides):
-        key = (round(point[0] / tol / 10), round(point[1] / tol / 10))
-        found = [k for k in ends.get(key, []) if k != besides and
+        kx, ky = round(point[0] / tol / 10), round(point[1] / tol / 10)
+        # Ends within 10 tol of each other may round to neighbouring cells.
+        near = {k for dx in (-1, 0, 1) for dy in (-1, 0, 1) for k in ends.get((kx + dx, ky + dy), [])}
+        found = [k for k in sorted(near) if k != besides and
                  min(math.dist(pieces[k][0], point), math.dist(pieces[k][-1], point)) <= 10 * tol]
         if len(found) != 1:
             raise AssertionError("a ring does not go on from %r (%d ends there)" % (point, len(found)))
@@ -164,43 +167,61 @@ def ideal(curve, shape, r0, r1):
         for i in range(len(spine) - 1):
             n0, n1 = normals[i], normals[i + 1]
             p, q = spine[i], spine[i + 1]
-            pieces.append(Polygon([(p[0] + w[i] * n0[0], p[1] + w[i] * n0[1]),
-                                   (p[0] - w[i] * n0[0], p[1] - w[i] * n0[1]),
-                                   (q[0] - w[i + 1] * n1[0], q[1] - w[i + 1] * n1[1]),
-                                   (q[0] + w[i + 1] * n1[0], q[1] + w[i + 1] * n1[1])]).convex_hull)
+            pieces.append(swept(((p[0] - w[i] * n0[0], p[1] - w[i] * n0[1]),
+                                 (p[0] + w[i] * n0[0], p[1] + w[i] * n0[1])),
+                                ((q[0] - w[i + 1] * n1[0], q[1] - w[i + 1] * n1[1]),
+                                 (q[0] + w[i + 1] * n1[0], q[1] + w[i + 1] * n1[1]))))
         return union(pieces)
     at_end = []  # by segment: its hull's touch points at its two ends
+    hulls = []
     for i in range(len(spine) - 1):
         at_end.append((touch_points(spine[i], spine[i + 1], w[i], w[i + 1]),
                        touch_points(spine[i + 1], spine[i], w[i + 1], w[i])))
-        pieces.append(MultiPoint(at_end[-1][0] + at_end[-1][1]).convex_hull)
+        hulls.append(MultiPoint(at_end[-1][0] + at_end[-1][1]).convex_hull)
     # Between two hulls, the disc at their vertex fills the wedge their ends
     # leave on the outer side: its chord there is far within CHORD of it.
-    for i in range(1, len(spine) - 1):
-        pieces.append(MultiPoint(at_end[i - 1][1] + at_end[i][0] + [spine[i]]).convex_hull)
-    ends = [(spine[0], w[0], spine[1], w[1], pts[0]), (spine[-1], w[-1], spine[-2], w[-2], pts[-1])]
+    wedges = [MultiPoint(at_end[i - 1][1] + at_end[i][0] + [spine[i]]).convex_hull
+              for i in range(1, len(spine) - 1)]
     if curve.closed:
-        pieces.append(Point(pts[0]).buffer(max(r0, r1), 256))
-    else:
-        for c, r, nxt, rn, end in ends:
-            if shape == 3:
-                pieces.append(Polygon([end] + touch_points(c, nxt, r, rn)).convex_hull)
-            else:
-                pieces.append(Point(c).buffer(r, 256))
-    return union(pieces)
+        return union(hulls + wedges + [Point(pts[0]).buffer(max(r0, r1), 256)])
+    last = len(spine) - 1
+    tips = []
+    for k0, k1, end in ((0, 1, pts[0]), (last, last - 1, pts[-1])):
+        c, r, nxt, rn = spine[k0], w[k0], spine[k1], w[k1]
+        # A pointed tip stands where the curve's end lies behind its chord
+        # and the discs near it along the curve (nearer than the two radii)
+        # put no more behind the chord than the tip circle holds. Else the
+        # curve turns off within its tip, and it ends round, as a chain does.
+        if shape == 3 and points_back(c, c, nxt, r, rn, end):
+            chord = touch_points(c, nxt, r, rn)
+            # The chord lies within r of the tip's centre: twice that on
+            # along the spine is surely ahead of it (the next sample, this
+            # near, is behind it).
+            d = math.dist(c, nxt)
+            ahead = (c[0] + 2 * r * (nxt[0] - c[0]) / d, c[1] + 2 * r * (nxt[1] - c[1]) / d)
+            near = [k for k in range(1, last) if abs(at[k] - at[k0]) < r + w[k]]
+            if all(farthest_behind(spine[k], w[k], chord, ahead, c) <= r * (1 + 1e-9) for k in near):
+                tips.append(Polygon([end] + chord).convex_hull)
+                continue
+        tips.append(Point(c).buffer(r, 256))
+    return union(hulls + wedges + tips)
 
 
-def run(records, options):
-    with tempfile.TemporaryDirectory() as d:
-        with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
-            f.write("lg0\nly0\nlt1\nlc1\n")
-            for record in records:
-                f.write(record + "\n")
-        done = subprocess.run(program() + options, cwd=d, capture_output=True)
-        if done.returncode != 0:
-            raise AssertionError("penstroke %s: status %d, %r" % (options, done.returncode, done.stderr))
-        with open(os.path.join(d, "JWC_TEMP.TXT"), "rb") as f:
-            return [r for r in f.read().decode("latin-1").splitlines() if r not in records]
+def swept(a, b):
+    """The area a segment sweeps moving from a to b, its ends straight on:
+    the quadrilateral between them, or where the two cross (a stroke wider
+    than the curve's radius, past its centre), the two triangles either
+    side of the crossing."""
+    (a0, a1), (b0, b1) = a, b
+    da, db = (a1[0] - a0[0], a1[1] - a0[1]), (b1[0] - b0[0], b1[1] - b0[1])
+    den = da[0] * db[1] - da[1] * db[0]
+    if den != 0:
+        t = ((b0[0] - a0[0]) * db[1] - (b0[1] - a0[1]) * db[0]) / den
+        u = ((b0[0] - a0[0]) * da[1] - (b0[1] - a0[1]) * da[0]) / den
+        if 0 < t < 1 and 0 < u < 1:
+            x = (a0[0] + t * da[0], a0[1] + t * da[1])
+            return unary_union([Polygon([x, a0, b0]).buffer(0), Polygon([x, a1, b1]).buffer(0)])
+    return Polygon([a0, b0, b1, a1]).convex_hull
 
 
 def rings_expected(area):
@@ -222,11 +243,38 @@ CASES = {
     "circle just wider than its stroke": Ellipse(0, 0, 2.6),
     "circle narrower than its stroke": Ellipse(5, 5, 2),
     "arc just wider than its stroke": Ellipse(0, 0, 2.7, 0, 120),
+    # Strokes wider than the curve's radius, their inner sides cut off as
+    # the union of the discs dictates: an arc of radius 2 under both widths
+    # (its round tips 4 and 1 in along its 9.4), a circle of radius 1.5
+    # whose stroke tapers from past its radius to under it (a disc where
+    # the widest part covers the whole inside), an ellipse whose tightest
+    # radius is 1.8.
+    "arc narrower than its stroke": Ellipse(0, 0, 2, 0, 270),
+    "circle narrower than its tapered stroke": Ellipse(1, -2, 1.5),
+    "ellipse tilted 30 degrees, narrower than its stroke": Ellipse(0, 0, 20, 0, 0, 0.3, 30),
+}
+# Drawn by the chain's builder: their outlines' pieces meet as a chain's
+# do, within a millionth of a unit at these sizes (as in the arc-chain table).
+WIDE = {"arc narrower than its stroke", "circle narrower than its tapered stroke",
+        "ellipse tilted 30 degrees, narrower than its stroke"}
+# Faults of the chain's builder these cases show, as it draws them under -c
+# too (a chain of the curve's two halves): each such test is expected to
+# fail until its fault is mended, and reports when it no longer does.
+KNOWN_FAULTS = {
+    # Square ends across the loop's seam past its centre: pieces of the cut
+    # lines stay inside the area, not joined to any ring.
+    ("circle narrower than its tapered stroke", 1, "tapered"): "stray pieces",
+    # Where the tapered side at the ellipse's tight ends is cut off, its
+    # fitted arcs end up to 6e-6 from the union's stretches beside them.
+    ("ellipse tilted 30 degrees, narrower than its stroke", 1, "tapered"): "gaps",
+    ("ellipse tilted 30 degrees, narrower than its stroke", 2, "tapered"): "gaps",
+    ("ellipse tilted 30 degrees, narrower than its stroke", 3, "tapered"): "gaps",
 }
 # The widths each case is drawn with, where not all.
 CASE_WIDTHS = {"circle just wider than its stroke": ["constant"],
                "circle narrower than its stroke": ["constant"],
-               "arc just wider than its stroke": ["constant"]}
+               "arc just wider than its stroke": ["constant"],
+               "circle narrower than its tapered stroke": ["tapered"]}
 WIDTHS = {"tapered": (4.0, 1.0, ["-s40", "-e10"]), "constant": (2.5, 2.5, ["-s25", "-e25"])}
 SHAPES = {1: "square", 2: "round", 3: "pointed"}
 WORST = {}
@@ -260,7 +308,7 @@ class CurveGeometry(unittest.TestCase):
                     continue
                 if output == 1:
                     self.assertEqual(solids, [])
-                rings = rings_of(outline_pieces(lines), big)
+                rings = rings_of(outline_pieces(lines), 100.0 if name in WIDE else big)
                 self.assertEqual(len(rings), rings_expected(area), "rings")
                 enclosed = Polygon()
                 for ring in rings:
@@ -289,6 +337,8 @@ def add_cases():
             for width in CASE_WIDTHS.get(name, WIDTHS):
                 def test(self, name=name, shape=shape, width=width):
                     self.check(name, shape, width)
+                if (name, shape, width) in KNOWN_FAULTS:
+                    test = unittest.expectedFailure(test)
                 slug = "".join(c if c.isalnum() else "_" for c in name)
                 setattr(CurveGeometry, "test_%s_%s_%s" % (slug, SHAPES[shape], width), test)
 

@@ -76,14 +76,16 @@ TEST(Curves, ACircleOfEvenWidthIsTwoConcentricCircles) {
 
 // An arc whose length is no more than twice a tip radius has no room for
 // its round tips: it stays, as written, with the warning; so does one that
-// its stroke would not clear (here at least 0.9 of its radius wide, and an
-// arc of 350 degrees whose ends nearly meet). Under -a each stays where it
-// stood; under -c, where an open arc is judged with its chain, each alone
-// a chain is written back after the strokes, as an undrawn line is.
+// its stroke would not clear (an arc of 350 degrees whose ends nearly
+// meet). Under -a each stays where it stood; under -c, where an open arc
+// is judged with its chain, each alone a chain is written back after the
+// strokes, as an undrawn line is. An arc its stroke is wider than (radius
+// 4.4 under 4) is drawn, its inner side cut off.
 TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
   // A quarter of radius 5: 7.85 long, under twice the start radius of 4.
   const std::string arc = "ci 0 0 5 0 90 1 0\n";
-  const std::string others = "ci 0 0 4.4 0 180 1 0\nci 0 0 30 0 350 1 0\n";
+  const std::string kept_arcs = "ci 0 0 30 0 350 1 0\n", wide = "ci 0 0 4.4 0 180 1 0\n";
+  const std::string others = wide + kept_arcs;
   for (const char* mode : {"-a", "-c"}) {
     SCOPED_TRACE(mode);
     const Outcome c =
@@ -92,10 +94,11 @@ TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
     const ResultParts parts = split_result(c.result);
     EXPECT_TRUE(parts.too_close);
     const bool chains = std::string(mode) == "-c";
-    EXPECT_EQ(parts.head, native_text(chains ? kHead : kHead + arc + others));
-    for (const char* kept : {"ci 0 0 5 0 90 1 0", "ci 0 0 4.4 0 180 1 0", "ci 0 0 30 0 350 1 0"}) {
+    EXPECT_EQ(parts.head, native_text(chains ? kHead : kHead + arc + kept_arcs));
+    for (const char* kept : {"ci 0 0 5 0 90 1 0", "ci 0 0 30 0 350 1 0"}) {
       EXPECT_EQ(count(parts.strokes, kept), chains ? 1u : 0u) << kept;
     }
+    EXPECT_EQ(count(c.result, "ci 0 0 4.4 0 180 1 0"), 0u);
     const Outcome wide = run(kHead + others + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
     EXPECT_FALSE(split_result(wide.result).too_close);
   }
@@ -109,8 +112,11 @@ TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
 // A curve meets no line yet: under -c it is a chain of its own, drawn as
 // -a draws it, byte for byte, among lines that are chains of their own too.
 TEST(Curves, UnderMinusCACurveIsDrawnAsMinusADrawsIt) {
+  // Among them, curves their stroke is wider than: an arc of radius 3, a
+  // whole ellipse whose tightest radius is 1.8.
   const std::string host = kHead + " 200 0 260 0\nci 0 0 30 20 200 0.5 30\nlc5\nci 100 0 20\n"
-                                   " 200 50 260 80\nci 0 100 40 300 10 -1 0\nhp1 0 0\nhp2 5 5\n";
+                                   " 200 50 260 80\nci 0 100 40 300 10 -1 0\nci 300 0 3 0 270 1 0\n"
+                                   "ci 300 100 20 0 0 0.3 30\nhp1 0 0\nhp2 5 5\n";
   for (const char* shape : {"-m1", "-m2", "-m3"}) {
     for (const char* output : {"-l1", "-l2", "-l3"}) {
       for (const char* trace : {"-t0", "-t1", "-t2"}) {
@@ -124,6 +130,9 @@ TEST(Curves, UnderMinusCACurveIsDrawnAsMinusADrawsIt) {
         EXPECT_EQ(c.status, 0);
         EXPECT_EQ(c.result, a.result);
         EXPECT_EQ(c.out, a.out);
+        // Stroked, not kept as written.
+        EXPECT_EQ(count(a.result, "ci 300 0 3 0 270 1 0"), 0u);
+        EXPECT_EQ(count(a.result, "ci 300 100 20 0 0 0.3 30"), 0u);
       }
     }
   }

@@ -206,12 +206,13 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       {" 1e15 0 -1e15 0\n", false, false},  // the drawn limit itself
       {" 1.0000000000000002e15 0 0 0\n", true, true},
       {" 1 2 x 4\n", true, true},
-      // A curve its stroke clears is drawn; one narrower than the stroke,
-      // or too short for its tips, or that cannot be drawn, stays. Under
-      // -c an open one is a chain's member, judged with its chain.
+      // A curve is drawn, narrower than its stroke too (its inner side cut
+      // off); one too short for its tips, or that cannot be drawn, stays.
+      // Under -c an open one is a chain's member, judged with its chain.
       {"ci 5 5 20\n", false, false},
       {"ci 5 5 20 0 90 0.5 30\n", false, false},
-      {"ci 5 5 2\n", true, true},
+      {"ci 5 5 2\n", false, false},
+      {"ci 5 5 1\n", true, true},  // 6.28 round, under twice the start radius: a loop too short
       {"ci 5 5 5 0 90 1 0\n", true, false},  // 7.85 long: too short for its tips alone
       {"ci 5 5 20 0 90 0 0\n", true, true},
       {"ci 5 5 20 0 90 1\n", true, true},
@@ -238,10 +239,11 @@ TEST(Scan, WhatASelectionKeepsInPlace) {
       EXPECT_EQ(size_of(sel), (line || curve) && !kept ? 1u : 0u);
       EXPECT_EQ(sel.line_records, line ? 1u : 0u);
       // Only -a knows a line's or an arc's tips do not fit before the
-      // strokes: under -c either may be one member of a longer chain.
+      // strokes: under -c either may be one member of a longer chain. A
+      // whole curve is a chain of its own under both.
       const bool too_short = c.record == " 0 0 8 0\n" || c.record == " 0 0 0 -2\n" ||
                              c.record == "ci 5 5 5 0 90 1 0\n";
-      EXPECT_EQ(sel.too_close, too_short && !chains);
+      EXPECT_EQ(sel.too_close, (too_short && !chains) || c.record == "ci 5 5 1\n");
     }
   }
   // Square ends have no tips to fit: the lines too short for round ones are drawn.

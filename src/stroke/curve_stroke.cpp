@@ -80,6 +80,37 @@ void circle_arc(Rings& rings, Point centre, double r, Point a, Point c) {
   rings.arc(a, c, centre, r, start, ccw_from(start, direction(c - centre)));
 }
 
+// One side of the band between parameters u0 and u1 into the ring: the
+// right side (-1) the way the curve runs, the left (+1) back against it,
+// so that the ring goes counter-clockwise round the stroke.
+void add_side(Rings& rings, const Band& band, int side, double u0, double u1, bool exact) {
+  const std::vector<FitPiece> arcs = side_arcs(band, side, u0, u1, exact);
+  if (side < 0) {
+    for (const FitPiece& p : arcs) rings.piece(p);
+  } else {
+    for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) rings.piece(reversed(*it));
+  }
+}
+
+// An open band's side and the end it runs into, across to the other side:
+// the right side on to the stroke's end, the left back to its start. The
+// end is cut square, pointed to the curve's own end `tip`, or round on the
+// tip circle.
+void side_to_end(Rings& rings, const Band& band, int side, double ua, double ub, bool exact,
+                 bool round, bool pointed, Point tip, const Circle& end) {
+  add_side(rings, band, side, ua, ub, exact);
+  const double u = side < 0 ? ub : ua;
+  const Point a = band.point(u, side), c = band.point(u, -side);
+  if (!round) {
+    rings.line(a, c);
+  } else if (pointed) {
+    rings.line(a, tip);
+    rings.line(tip, c);
+  } else {
+    circle_arc(rings, {end.x, end.y}, end.r, a, c);
+  }
+}
+
 // Where a side, from parameter `in` (inside the disc about p of radius r)
 // towards `out` (outside it), crosses the disc's circle.
 double crossing(const Band& band, int side, Point p, double r, double in, double out) {
@@ -91,28 +122,58 @@ double crossing(const Band& band, int side, Point p, double r, double in, double
 }
 
 
+// Whether the band's sides stay clear of the cusps they grow where the
+// stroke is as wide as the curve's radius: a circle of even width keeps
+// concentric sides while narrower than its radius (every disc along it
+// touches the inner circle from outside), and a whole one wider than that
+// is a disc; other sides are fitted, and kept a tenth inside the tightest
+// radius.
+bool band_clears(const Curve& curve, double r0, double r1) {
+  if (is_circle(curve) && r0 == r1) return curve.closed || r0 < std::fabs(curve.r);
+  return std::max(r0, r1) < 0.9 * least_radius(curve);
+}
+
 CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
   if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
       mode < 1) {
     return CurveDraws::no;
   }
-  if (mode != 1 && !curve.closed && (2 * r0 >= total || 2 * r1 >= total)) return CurveDraws::too_close;
+  const bool tips_fit = mode == 1 || (2 * r0 < total && 2 * r1 < total);
+  if (!curve.closed && !tips_fit) return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
-  // A circle of even width keeps concentric sides while narrower than its
-  // radius (every disc along it touches the inner circle from outside),
-  // and a whole one wider than that is a disc; other sides are fitted,
-  // and kept clear of the cusps a side grows near the tightest radius.
-  if (is_circle(curve) && r0 == r1) {
-    if (!curve.closed && !(r0 < std::fabs(curve.r))) return CurveDraws::no;
-  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
-    return CurveDraws::no;
-  }
+  // Too wide for the band, the chain's union draws it (wide_stroke): a
+  // whole curve as a loop, whose round ends need the same room as any.
+  if (!band_clears(curve, r0, r1)) return tips_fit ? CurveDraws::yes : CurveDraws::too_close;
   const Point first = curve_point(curve, curve.start);
   const Point last = curve_point(curve, curve.start + curve.sweep);
   if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
     return CurveDraws::no;
   }
   return CurveDraws::yes;
+}
+
+// A stroke too wide for the band: the union of the discs along the curve,
+// its inner side cut off where they reach past it, as chain_stroke builds
+// it. An open curve is a chain of one member; a whole one is a loop of its
+// two halves from its start, for the sides are drawn again as arcs run by
+// run between the loop's nodes, and a loop of one member has no node but
+// its seam.
+ChainStroke wide_stroke(const Curve& curve, int mode, double r0, double r1, bool outline,
+                        bool solids) {
+  const Point from = curve_point(curve, curve.start);
+  if (!curve.closed) {
+    const ChainCurves one{{0}, {curve}};
+    return chain_stroke(Chain{{from, curve_point(curve, curve.start + curve.sweep)}, false, 0, {}},
+                        mode, r0, r1, outline, Profile::straight, nullptr, solids, &one);
+  }
+  Curve first = curve, second = curve;
+  first.closed = second.closed = false;
+  first.sweep = 0.5 * curve.sweep;
+  second.sweep = curve.sweep - first.sweep;
+  second.start = curve.start + first.sweep;
+  const ChainCurves halves{{0, 1}, {first, second}};
+  return chain_stroke(Chain{{from, curve_point(curve, second.start), from}, true, 0, {}}, mode, r0,
+                      r1, outline, Profile::straight, nullptr, solids, &halves);
 }
 
 }  // namespace
@@ -300,6 +361,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   const CurveDraws d = draws(curve, total, mode, r0, r1);
   out.too_close = d == CurveDraws::too_close;
   if (d != CurveDraws::yes) return out;
+  if (!band_clears(curve, r0, r1)) return wide_stroke(curve, mode, r0, r1, outline, solids);
   const bool closed = curve.closed;
   const double wide = std::max(r0, r1);
   const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);
@@ -359,25 +421,8 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
     const Point la = band.point(ua, 1), ra = band.point(ua, -1);
     const Point lb = band.point(ub, 1), rb = band.point(ub, -1);
     if (outline) {
-      for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
-      if (!round) {
-        rings.line(rb, lb);
-      } else if (point_end) {
-        rings.line(rb, last);
-        rings.line(last, lb);
-      } else {
-        circle_arc(rings, pb, r1, rb, lb);
-      }
-      const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
-      for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
-      if (!round) {
-        rings.line(la, ra);
-      } else if (point_start) {
-        rings.line(la, first);
-        rings.line(first, ra);
-      } else {
-        circle_arc(rings, pa, r0, la, ra);
-      }
+      side_to_end(rings, band, -1, ua, ub, exact, round, point_end, last, {pb.x, pb.y, r1});
+      side_to_end(rings, band, 1, ua, ub, exact, round, point_start, first, {pa.x, pa.y, r0});
       rings.close();
     }
     if (point_start) {
@@ -393,21 +438,15 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
       out.solids.push_back({Solid::arc, {}, {pb.x, pb.y, r1}, turned(direction(rb - pb)),
                             turned(direction(lb - pb))});
     }
-  } else if (outline && r0 == r1) {
-    for (const FitPiece& p : side_arcs(band, -1, ua, ub, exact)) rings.piece(p);
-    rings.close();
-    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, exact);
-    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
-    rings.close();
-  } else if (outline && !round) {
-    // Square ends meet across the seam: a step from the thin end to the thick.
-    for (const FitPiece& p : side_arcs(band, -1, ua, ub, false)) rings.piece(p);
-    rings.line(band.point(ub, -1), band.point(ua, -1));
-    rings.close();
-    const std::vector<FitPiece> left = side_arcs(band, 1, ua, ub, false);
-    for (auto it = left.rbegin(); it != left.rend(); ++it) rings.piece(reversed(*it));
-    rings.line(band.point(ua, 1), band.point(ub, 1));
-    rings.close();
+  } else if (outline && (r0 == r1 || !round)) {
+    // Square ends of a taper meet across the seam: a step from the thin
+    // end to the thick.
+    for (const int side : {-1, 1}) {
+      add_side(rings, band, side, ua, ub, exact);
+      const double from = side < 0 ? ub : ua, to = side < 0 ? ua : ub;
+      if (r0 != r1) rings.line(band.point(from, side), band.point(to, side));
+      rings.close();
+    }
   } else if (outline) {
     // The thick end's disc takes in the thin end: each side runs from where
     // it leaves the disc round to where it enters it again.
@@ -424,12 +463,10 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
         while (at < ub && length(band.point(at, side) - pa) <= wide) at += step;
         from = crossing(band, side, pa, wide, ua, std::min(at, ub));
       }
-      const std::vector<FitPiece> arcs = side_arcs(band, side, from, to, false);
+      add_side(rings, band, side, from, to, false);
       if (side < 0) {
-        for (const FitPiece& p : arcs) rings.piece(p);
         circle_arc(rings, pa, wide, band.point(to, side), band.point(from, side));
       } else {
-        for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) rings.piece(reversed(*it));
         circle_arc(rings, pa, wide, band.point(from, side), band.point(to, side));
       }
       rings.close();

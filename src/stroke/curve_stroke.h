@@ -14,16 +14,21 @@ namespace penstroke {
 // larger radius (fit_side); its solids cover the area and reach past the
 // outline by at most as much.
 //
-// Drawn only where the stroke stays clear of itself: narrower than the
-// curve's tightest radius (by a tenth; a circle of even width narrower
+// The band is drawn where the stroke stays clear of itself: narrower than
+// the curve's tightest radius (by a tenth; a circle of even width narrower
 // than its radius, and a whole one of any width, wider being a disc), and
 // an open curve of more than a half turn with its ends farther apart than
-// twice the radii. Anything else draws nothing, and its element stays as
-// written.
+// twice the radii. A stroke wider than the tightest radius is the union
+// chain_stroke builds along the curve as a chain of one member (a whole
+// one a loop of its two halves), its inner side cut off where the discs
+// reach past it. An
+// open curve of more than a half turn whose ends come nearer draws
+// nothing, and its element stays as written.
 // Whether curve_stroke draws the curve, known before it is drawn: too close
 // where round or pointed tips do not fit in an open curve's length (twice
-// either radius at least its length), not drawn where the stroke is not
-// clear of itself (above) or nothing is drawn at all.
+// either radius at least its length), or in a wide whole one's, as in any
+// loop of chain_stroke; not drawn where the stroke is not clear of itself
+// (above) or nothing is drawn at all.
 enum class CurveDraws { yes, too_close, no };
 CurveDraws curve_draws(const Curve& curve, int mode, double r0, double r1);
 

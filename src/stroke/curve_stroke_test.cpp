@@ -97,6 +97,43 @@ TEST(CurveStroke, ACirclesSolidsKeepToTheToleranceAndAreFew) {
   }
 }
 
+// What curve_draws says, before anything is drawn, of strokes wider than
+// the curve's radius: drawn (by the chain's union), but for a whole curve
+// whose round ends do not fit in its length, as for any loop of the
+// chain's builder; an arc whose ends nearly meet stays undrawn as before.
+TEST(CurveStroke, WideStrokesAreDrawnWhereTheirTipsFit) {
+  const Curve arc{{0, 0}, 3, 1, 0, 0, 1.5 * PAI, false};      // 14.1 long
+  const Curve small{{0, 0}, 1, 1, 0, 0, kTwoPi, true};         // 6.28 round
+  const Curve ellipse{{5, 5}, 20, 0.3, 0.5, 0, kTwoPi, true};  // tightest radius 1.8
+  const Curve nearly_closed{{0, 0}, 30, 1, 0, 0, 350 * PAI / 180, false};
+  struct Case {
+    const char* name;
+    Curve curve;
+    int mode;
+    double r0, r1;
+    CurveDraws expected;
+  };
+  const Case cases[] = {
+      {"an arc under twice its radius, round", arc, 2, 4, 1, CurveDraws::yes},
+      {"an arc, its tips too long for it", arc, 2, 8, 1, CurveDraws::too_close},
+      {"a small circle, square", small, 1, 4, 1, CurveDraws::yes},
+      {"a small circle, round tips past half its length", small, 2, 4, 1, CurveDraws::too_close},
+      {"a small circle of even width: a disc", small, 2, 4, 4, CurveDraws::yes},
+      {"an ellipse past its tightest radius", ellipse, 3, 2.5, 2.5, CurveDraws::yes},
+      {"an arc whose ends nearly meet", nearly_closed, 2, 4, 1, CurveDraws::no},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(curve_draws(c.curve, c.mode, c.r0, c.r1), c.expected);
+    const ChainStroke s = curve_stroke(c.curve, c.mode, c.r0, c.r1, true);
+    EXPECT_EQ(s.drawn, c.expected == CurveDraws::yes);
+    EXPECT_EQ(s.too_close, c.expected == CurveDraws::too_close);
+    if (s.drawn) {
+      EXPECT_FALSE(s.outline.rings.empty());
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace penstroke
