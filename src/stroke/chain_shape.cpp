@@ -815,7 +815,8 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
     const double angle = total / least;
     if (clear && angle >= kRingLeastTurn && angle < kTwoPi + 1) {
       const double parts = std::ceil(angle / kRingMostTurn);
-      const double quarter = std::tan(0.25 * angle / parts) * (c.flat > 0 ? 1 : -1);
+      const trig::SinCos q = trig::sin_cos(0.25 * angle / parts);
+      const double quarter = q.sin / q.cos * (c.flat > 0 ? 1 : -1);
       chords_to_here();
       out.bulge.resize(out.points.size() - 1, 0.0);
       for (double j = 1; j < parts; ++j) {
@@ -1078,6 +1079,9 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       std::vector<Solid> band;
       if (profile == Profile::straight)
         band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+      // Room for the band's solids beside the segments' and discs', which
+      // they join once these are made: no second copy of all of them.
+      if (solids) out.solids.reserve(band.size() + 2 * pieces_of(sp) + 4);
       std::vector<RingArc> rings;
       if (!sp.bulge.empty()) {
         rings.resize(pieces_of(sp));
