@@ -882,8 +882,10 @@ constexpr double kBandMargin = 0.8;
 // of a quadrilateral per sample chord; `banded` tells, by segment of the
 // spine, which the band covers. `law` is the spine's: linear in the arc
 // length, so along a member too.
+// Solids not written are folded member by member (b, fold_solids).
 void band_members(const Spine& sp, const std::vector<MemberCurve>& members, const WidthLaw& law,
-                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids) {
+                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids,
+                  const Built& b) {
   banded.assign(pieces_of(sp), false);
   const double slope = (law.r1 - law.r0) / law.span;
   const double wide = std::max(law.r0, law.r1);
@@ -916,6 +918,7 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
     const bool exact = is_circle(m.curve) && slope == 0;
     band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
                 (exact ? 1 : kBandMargin) * tol, solids);
+    fold_solids(solids, b);
     // The segments at the band's two ends keep their quadrilaterals: they
     // share their corners with the joins and tips beside them, where the
     // band's own ends may lie a rounding apart, and leave no crack between.
@@ -1046,7 +1049,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       std::vector<bool> banded;
       std::vector<Solid> band;
       if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
       build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading, banded);
       out.solids.insert(out.solids.end(), band.begin(), band.end());
       fold_solids(out.solids, b);
@@ -1078,7 +1081,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       std::vector<bool> banded;
       std::vector<Solid> band;
       if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
       // Room for the band's solids beside the segments' and discs', which
       // they join once these are made: no second copy of all of them.
       if (solids) out.solids.reserve(band.size() + 2 * pieces_of(sp) + 4);
