@@ -211,6 +211,15 @@ THREE_C = arc(10 * math.cos(math.radians(5)), 10 * math.sin(math.radians(5)), 10
 # from its end): one curve repeated, drawn once.
 ONCE = arc(0, 0, 30, 0, 90)
 BACK = arc(0, 0, 30, 270, 360, -1.0)
+# A wave of four half circles turning right and left in turn (the second
+# and fourth written from the end the chain reaches last, so run
+# backwards), between two lines going on from them: every arc lies far
+# from both tips.
+WAVE = [Line((0.0, -10.0), (0.0, 0.0)), arc(10, 0, 10, 180, 0, -1.0), arc(30, 0, 10, 0, 180, -1.0),
+        arc(50, 0, 10, 180, 0, -1.0), arc(70, 0, 10, 0, 180, -1.0), Line((80.0, 0.0), (80.0, 10.0))]
+# A lens: two arcs of 120 degrees meeting at sharp corners, closed.
+LENS = [arc(-10, 0, 20, -60, 60), arc(10, 0, 20, 120, 240)]
+EVEN = (2.5, 2.5, ["-s25", "-e25"])
 
 # name: (elements in file order, the strokes expected: each a chain of
 # members and whether it is closed, or a lone curve drawn as -a draws it).
@@ -229,6 +238,15 @@ CASES = {
     "three arcs at a node": ([THREE_A, THREE_B, THREE_C],
                              [([Member(THREE_A), Member(THREE_B, True)], False), THREE_C]),
     "arc and the arc reversed": ([ONCE, BACK], [ONCE]),
+    # At an even width, arcs away from the tips: lines and quarter arcs
+    # going on from each other, arcs turning each way in turn, and arcs
+    # meeting at corners.
+    "rounded rectangle at an even width": (ROUNDED, [([Member(e) for e in ROUNDED], True)], EVEN),
+    "wave of four arcs at an even width": (WAVE, [([Member(WAVE[0]), Member(WAVE[1]),
+                                                    Member(WAVE[2], True), Member(WAVE[3]),
+                                                    Member(WAVE[4], True), Member(WAVE[5])],
+                                                   False)], EVEN),
+    "lens of two arcs at an even width": (LENS, [([Member(e) for e in LENS], True)], EVEN),
 }
 
 

@@ -120,7 +120,17 @@ void grow(Box& b, Point p) {
   b.y1 = std::max(b.y1, p.y);
 }
 
+Box arc_box(Point c, double r, double start, double sweep);
+
 Box box_of(const Piece& p) {
+  if (p.n == -2) {
+    const Sector& q = p.sector;
+    Box b = arc_box(q.c, q.ro, q.start, q.sweep);
+    const Box inner = arc_box(q.c, q.ri, q.start, q.sweep);
+    grow(b, {inner.x0, inner.y0});
+    grow(b, {inner.x1, inner.y1});
+    return b;
+  }
   if (p.n <= 0) {
     const Disc d = disc_of(p);
     return {d.c.x - d.r, d.c.y - d.r, d.c.x + d.r, d.c.y + d.r};
@@ -136,6 +146,19 @@ double turn(double a) {
   if (!(std::fabs(a) < kTwoPi)) a = std::fmod(a, kTwoPi);
   if (a < 0) a += kTwoPi;
   return a >= kTwoPi ? 0 : a;
+}
+
+// The box of an arc counter-clockwise from `start` by `sweep`: its ends and
+// its extreme points on the axes, where it passes them.
+Box arc_box(Point c, double r, double start, double sweep) {
+  const Point a = offset(c, start, r);
+  Box b{a.x, a.y, a.x, a.y};
+  grow(b, offset(c, start + sweep, r));
+  for (int k = 0; k < 4; ++k) {
+    const double at = k * PAI / 2;
+    if (turn(at - start) <= sweep) grow(b, offset(c, at, r));
+  }
+  return b;
 }
 
 Box box_of(const Edge& e) {
@@ -307,6 +330,70 @@ Spans arc_in_disc(const Edge& e, const Disc& p, int index, double eps) {
   return cos_above(e.start, direction(to), kappa, e.r, eps);
 }
 
+// Where the segment is inside a sector of a ring: inside its outer disc and
+// its wedge, less what lies inside its inner disc (two spans at most).
+Spans segment_in_sector(const Edge& e, const Sector& q, int index, double eps) {
+  Span in = segment_in_disc(e, {q.c, q.ro}, eps);
+  if (!(in.lo < in.hi)) return {};
+  // The wedge: left of the ray at the start, right of the one at the end.
+  if (!left_of_side(e, q.c, unit(q.start), index, eps, in.lo, in.hi)) return {};
+  if (!left_of_side(e, q.c, -1.0 * unit(q.start + q.sweep), index, eps, in.lo, in.hi)) return {};
+  const Span hole = segment_in_disc(e, {q.c, q.ri}, eps);
+  if (!(hole.lo < hole.hi)) return {in};
+  Spans out;
+  if (in.lo < std::min(in.hi, hole.lo)) out.push_back({in.lo, std::min(in.hi, hole.lo)});
+  if (std::max(in.lo, hole.hi) < in.hi) out.push_back({std::max(in.lo, hole.hi), in.hi});
+  return out;
+}
+
+// Where the arc is inside the disc (c, r) that bounds a piece on the side
+// `outside_of` says (the area outside the circle: a sector's inner side).
+// On the same circle, with the area on the same side, the arc of the lower
+// owner stays; with the areas facing, neither.
+Spans arc_in_bounding_disc(const Edge& e, Point c, double r, bool outside_of, int index,
+                           double eps) {
+  if (length(c - e.c) <= eps && std::fabs(e.r - r) <= eps) {
+    const bool same_side = e.clockwise == outside_of;
+    // Spans inside the disc: for an inner side, what is inside is taken away.
+    const bool removed = !same_side || e.owner > index;
+    return removed != outside_of ? Spans{{0, kTwoPi}} : Spans{};
+  }
+  return arc_in_disc(e, {c, r}, index, eps);
+}
+
+// The complement of spans within [0, 2pi).
+Spans outside(const Spans& in) {
+  Spans sorted = in;
+  std::sort(sorted.s, sorted.s + sorted.n, [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  Spans out;
+  double from = 0;
+  for (const Span& x : sorted) {
+    if (x.lo > from) out.push_back({from, x.lo});
+    from = std::max(from, x.hi);
+  }
+  if (from < kTwoPi) out.push_back({from, kTwoPi});
+  return out;
+}
+
+// Where the arc lies left of the ray from c at angle `at` (at + pi/2 the
+// direction into that side): arc_left_of_side for a side of unit length,
+// its inward direction known.
+Spans arc_left_of_ray(const Edge& e, Point c, double at, double eps) {
+  const double kappa = -cross(unit(at), e.c - c) / e.r;
+  return cos_above(e.start, at + PAI * 0.5, kappa, e.r, eps);
+}
+
+Spans arc_in_sector(const Edge& e, const Sector& q, int index, double eps) {
+  Spans in = arc_in_bounding_disc(e, q.c, q.ro, false, index, eps);
+  if (in.empty()) return in;
+  in = intersect(in, arc_left_of_ray(e, q.c, q.start, eps));
+  if (in.empty()) return in;
+  // Right of the ray at the end: left of the one back along it.
+  in = intersect(in, arc_left_of_ray(e, q.c, q.start + q.sweep + PAI, eps));
+  if (in.empty()) return in;
+  return intersect(in, outside(arc_in_bounding_disc(e, q.c, q.ri, true, index, eps)));
+}
+
 // The cell number of v cells in, between 0 and n - 1: the floor of v when
 // it lies in range, which the conversion gives (it truncates), without a
 // call for the floor.
@@ -346,7 +433,11 @@ void each_row_of(const PieceGrid& g, const Piece& p, const Box& b, F f) {
     const double yb = y == g.ny - 1 ? INFINITY : g.y0 + static_cast<double>(y + 1) * g.cell;
     // Where the piece lies across the strip of the row.
     double lo = INFINITY, hi = -INFINITY;
-    if (p.n <= 0) {
+    if (p.n == -2) {
+      // A sector, by its box: it is seldom more than a few cells across.
+      lo = b.x0;
+      hi = b.x1;
+    } else if (p.n <= 0) {
       const Disc d = disc_of(p);
       const double dy = d.c.y < ya ? ya - d.c.y : d.c.y > yb ? d.c.y - yb : 0;
       if (dy > d.r) {
@@ -400,6 +491,12 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
     grow(all, {b.x0, b.y0});
     grow(all, {b.x1, b.y1});
     const Piece& p = pieces[k];
+    if (p.n == -2) {
+      const Sector& q = p.sector;
+      area += q.sweep * (q.ro * q.ro - q.ri * q.ri) / 2;
+      around += q.sweep * (q.ro + q.ri) + 2 * (q.ro - q.ri);
+      continue;
+    }
     if (p.n <= 0) {
       const double r = disc_of(p).r;
       area += PAI * r * r;
@@ -458,6 +555,10 @@ PieceGrid grid_of(const std::vector<Piece>& pieces, const std::vector<Box>& boxe
 HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
   double inner = 0;
   for (const Piece& p : pieces) {
+    if (p.n == -2) {
+      inner += (p.sector.ro - p.sector.ri) / 2;
+      continue;
+    }
     if (p.n <= 0) {
       inner += disc_of(p).r;
       continue;
@@ -503,7 +604,8 @@ HolderGrid holders_of(const std::vector<Piece>& pieces, const PieceGrid& g) {
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const Piece& p = pieces[k];
     const int piece = static_cast<int>(k);
-    // A cut disc holds cells on one side of its cut only: left out.
+    // A cut disc holds cells on one side of its cut only, and a sector
+    // those between two circles: left out.
     if (p.n < 0) continue;
     if (p.n == 0) {
       const Disc& d = p.disc;
@@ -630,15 +732,20 @@ void clip(const Edge& e, UnionInProgress& u) {
       whole = whole || (s.lo <= 0 && s.hi >= total);
     };
     if (!e.arc) {
-      add(p.n > 0    ? segment_in_polygon(e, p, i, eps)
-          : p.n == 0 ? segment_in_disc(e, p.disc, eps)
-                     : segment_in_cut_disc(e, p.cut, i, eps));
+      if (p.n == -2) {
+        for (const Span& s : segment_in_sector(e, p.sector, i, eps)) add(s);
+      } else {
+        add(p.n > 0    ? segment_in_polygon(e, p, i, eps)
+            : p.n == 0 ? segment_in_disc(e, p.disc, eps)
+                       : segment_in_cut_disc(e, p.cut, i, eps));
+      }
     } else {
-      for (const Span& s : p.n > 0    ? arc_in_polygon(e, p, eps)
-                           : p.n == 0 ? arc_in_disc(e, p.disc, i, eps)
-                                      : intersect(arc_in_disc(e, disc_of(p), i, eps),
-                                                  arc_left_of_side(e, p.cut.from,
-                                                                   p.cut.to - p.cut.from, eps))) {
+      for (const Span& s : p.n > 0     ? arc_in_polygon(e, p, eps)
+                           : p.n == 0  ? arc_in_disc(e, p.disc, i, eps)
+                           : p.n == -2 ? arc_in_sector(e, p.sector, i, eps)
+                                       : intersect(arc_in_disc(e, disc_of(p), i, eps),
+                                                   arc_left_of_side(e, p.cut.from,
+                                                                    p.cut.to - p.cut.from, eps))) {
         if (s.lo < total) add({s.lo, std::min(s.hi, total)});
       }
     }
@@ -724,10 +831,18 @@ void clip(const Edge& e, UnionInProgress& u) {
     if ((hi - lo) * scale <= join) return;
     if (e.arc) {
       const double start = e.start + lo, sweep = hi - lo;
-      u.kept.push_back({lo == 0 ? e.a : offset(e.c, start, e.r),
-                        hi == total ? e.b : offset(e.c, start + sweep, e.r),
-                        static_cast<int>(u.arcs.size())});
-      u.arcs.push_back({e.c, e.r, start, sweep});
+      const Point from = lo == 0 ? e.a : offset(e.c, start, e.r);
+      const Point to = hi == total ? e.b : offset(e.c, start + sweep, e.r);
+      const int arc = static_cast<int>(u.arcs.size());
+      if (e.clockwise) {
+        // Run from its end back to its start: a sweep below 0 while the
+        // union is traced, so that arcs that go on from each other join.
+        u.kept.push_back({to, from, arc});
+        u.arcs.push_back({e.c, e.r, start + sweep, -sweep});
+      } else {
+        u.kept.push_back({from, to, arc});
+        u.arcs.push_back({e.c, e.r, start, sweep});
+      }
     } else {
       const Point d = e.b - e.a;
       u.kept.push_back({lo == 0 ? e.a : e.a + lo * d, hi == total ? e.b : e.a + hi * d, -1});
@@ -814,7 +929,7 @@ std::vector<int> successors(const std::vector<Stretch>& edges, const std::vector
     const GridCell c = cell_of(end, cell);
     // An arc of more than half a turn may close on itself.
     const bool may_close =
-        edges[i].arc >= 0 && arcs[static_cast<std::size_t>(edges[i].arc)].sweep > PAI;
+        edges[i].arc >= 0 && std::fabs(arcs[static_cast<std::size_t>(edges[i].arc)].sweep) > PAI;
     int best = -1;
     double best_d = join;
     // The starts in cell cc, weighed against the best so far.
@@ -884,7 +999,9 @@ bool absorbed(Stretch& last, Sleeve& run, const Stretch& e, std::vector<Arc>& ar
   if (e.arc >= 0) {
     Arc& l = arcs[static_cast<std::size_t>(last.arc)];
     const Arc& x = arcs[static_cast<std::size_t>(e.arc)];
-    if (x.c != l.c || x.r != l.r || l.sweep + x.sweep > kTwoPi) return false;
+    if (x.c != l.c || x.r != l.r || (x.sweep < 0) != (l.sweep < 0) ||
+        std::fabs(l.sweep + x.sweep) > kTwoPi)
+      return false;
     l.sweep += x.sweep;
   } else {
     const Point d1 = last.b - last.a, d2 = e.b - e.a, d = e.b - last.a;
@@ -985,6 +1102,13 @@ Boundary finish_union(UnionInProgress&& u, double straight, std::vector<Piece>* 
   }
   std::vector<Stretch>().swap(kept);
   if (edges.size() < edges.capacity() / 2) edges.shrink_to_fit();
+  // A boundary's arcs are counter-clockwise; the stretches say which way
+  // the rings run them.
+  for (Arc& a : out.arcs) {
+    if (!(a.sweep < 0)) continue;
+    a.start = turn(a.start + a.sweep);
+    a.sweep = -a.sweep;
+  }
   return out;
 }
 
@@ -1003,6 +1127,13 @@ Piece cut_disc_piece(Point c, double r, Point from, Point to) {
   return p;
 }
 
+Piece sector_piece(Point c, double ri, double ro, double start, double sweep) {
+  Piece p{};
+  p.n = -2;
+  p.sector = {c, ri, ro, turn(start), sweep};
+  return p;
+}
+
 Disc disc_of(const Piece& p) { return p.n < 0 ? Disc{p.cut.c, p.cut.r} : p.disc; }
 
 Piece polygon_piece(std::initializer_list<Point> corners) {
@@ -1012,12 +1143,12 @@ Piece polygon_piece(std::initializer_list<Point> corners) {
 }
 
 Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching) {
-  return {false, a, b, {0, 0}, 0, 0, 0, owner, touching};
+  return {false, a, b, {0, 0}, 0, 0, 0, owner, touching, false};
 }
 
 Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
-              std::array<int, 3> touching) {
-  return {true, a, b, c, r, turn(start), sweep, owner, touching};
+              std::array<int, 3> touching, bool clockwise) {
+  return {true, a, b, c, r, turn(start), sweep, owner, touching, clockwise};
 }
 
 Boundary union_boundary(const std::vector<Piece>& pieces, const std::vector<Edge>& candidates,
@@ -1050,16 +1181,16 @@ void Candidates::push_back(const Edge& e) {
   int arc = -1;
   if (e.arc) {
     arc = static_cast<int>(arcs.size());
-    arcs.push_back({e.c, e.r, e.start, e.sweep});
+    arcs.push_back({e.c, e.r, e.start, e.sweep, e.clockwise});
   }
   stored.push_back({e.a, e.b, e.owner, e.touching, arc});
 }
 
 Edge Candidates::operator[](std::size_t i) const {
   const Stored& s = stored[i];
-  if (s.arc < 0) return {false, s.a, s.b, {0, 0}, 0, 0, 0, s.owner, s.touching};
+  if (s.arc < 0) return {false, s.a, s.b, {0, 0}, 0, 0, 0, s.owner, s.touching, false};
   const ArcOf& a = arcs[static_cast<std::size_t>(s.arc)];
-  return {true, s.a, s.b, a.c, a.r, a.start, a.sweep, s.owner, s.touching};
+  return {true, s.a, s.b, a.c, a.r, a.start, a.sweep, s.owner, s.touching, a.clockwise};
 }
 
 }  // namespace penstroke

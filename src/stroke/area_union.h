@@ -24,20 +24,33 @@ struct CutDisc {
   Point from, to;
 };
 
+// A band along a circle at an even width: what of the ring between the
+// circles (c, ri) and (c, ro) lies counter-clockwise from angle `start` by
+// `sweep`, less than half a turn, so that its two radial sides bound it as
+// two half-planes. One such piece stands for a whole arc of a stroke.
+struct Sector {
+  Point c;
+  double ri, ro;  // inner and outer radius, 0 < ri < ro
+  double start, sweep;
+};
+
 // A piece of a stroke's area: a disc, a convex polygon of three or four
-// corners in counter-clockwise order, or a disc cut by a line.
+// corners in counter-clockwise order, a disc cut by a line, or a sector of
+// a ring.
 struct Piece {
-  int n;  // a polygon's number of corners; 0 for a disc, -1 for a cut disc
+  int n;  // a polygon's number of corners; 0 a disc, -1 a cut disc, -2 a sector
   union {
     std::array<Point, 4> corners;  // a polygon's
     Disc disc;
     CutDisc cut;
+    Sector sector;
   };
 };
 
 Piece disc_piece(Point c, double r);
 Piece polygon_piece(std::initializer_list<Point> corners);
 Piece cut_disc_piece(Point c, double r, Point from, Point to);
+Piece sector_piece(Point c, double ri, double ro, double start, double sweep);
 // The disc of a disc or a cut disc.
 Disc disc_of(const Piece& p);
 
@@ -45,7 +58,9 @@ Disc disc_of(const Piece& p);
 // line from a to b, or an arc of the circle (c, r) counter-clockwise from
 // angle `start` by `sweep`, from a to b. `owner` is the piece it bounds;
 // `touching` are pieces it lies on or touches by construction (its own
-// among them), which it is not clipped against.
+// among them), which it is not clipped against. A `clockwise` arc (a
+// sector's inner side) has the area outside its circle: it is still given
+// counter-clockwise, a at `start`, and the boundary runs it from b to a.
 struct Edge {
   bool arc;
   Point a, b;
@@ -53,11 +68,12 @@ struct Edge {
   double r, start, sweep;
   int owner;
   std::array<int, 3> touching;
+  bool clockwise;
 };
 
 Edge line_edge(Point a, Point b, int owner, std::array<int, 3> touching);
 Edge arc_edge(Point c, double r, double start, double sweep, Point a, Point b, int owner,
-              std::array<int, 3> touching);
+              std::array<int, 3> touching, bool clockwise = false);
 
 // Candidates in order, held in less room than as edges: a line needs only
 // its ends, its owner and what it touches, and the circle and angles of
@@ -72,6 +88,7 @@ struct Candidates {
   struct ArcOf {
     Point c;
     double r, start, sweep;
+    bool clockwise;
   };
   std::vector<Stored> stored;
   std::vector<ArcOf> arcs;

@@ -196,6 +196,199 @@ TEST(AreaUnion, LinesAndArcsMeet) {
   EXPECT_NEAR(area_of(b, 0), 100 + 0.75 * PAI * 4, 1e-9);
 }
 
+// The area ring k encloses, each arc's segment beyond its chord added where
+// the ring runs it counter-clockwise (from its start) and taken away where
+// it runs it back.
+double signed_area_of(const Boundary& b, std::size_t k) {
+  double a = 0;
+  for (std::size_t i = b.rings[k].first; i < b.rings[k].first + b.rings[k].count; ++i) {
+    const Stretch& e = b.stretches[i];
+    a += cross(e.a, e.b) / 2;
+    if (e.arc < 0) continue;
+    const Arc& arc = b.arcs[static_cast<std::size_t>(e.arc)];
+    const bool ccw = length(e.a - offset(arc.c, arc.start, arc.r)) < 1e-9 * arc.r;
+    a += (ccw ? 1 : -1) * arc.r * arc.r * (arc.sweep - std::sin(arc.sweep)) / 2;
+  }
+  return a;
+}
+
+double all_area(const Boundary& b) {
+  double a = 0;
+  for (std::size_t k = 0; k < b.rings.size(); ++k) a += signed_area_of(b, k);
+  return a;
+}
+
+// A sector's two arcs, as the chain builder gives them: the outer one
+// counter-clockwise, the inner one run back (the area outside its circle).
+void add_sector_arcs(std::vector<Edge>& out, const Sector& q, int owner,
+                     std::array<int, 3> touching) {
+  const double end = q.start + q.sweep;
+  out.push_back(arc_edge(q.c, q.ro, q.start, q.sweep, offset(q.c, q.start, q.ro),
+                         offset(q.c, end, q.ro), owner, touching));
+  out.push_back(arc_edge(q.c, q.ri, q.start, q.sweep, offset(q.c, q.start, q.ri),
+                         offset(q.c, end, q.ri), owner, touching, true));
+}
+
+// Its two radial sides too, outwards at the start and inwards at the end.
+void add_sector_radii(std::vector<Edge>& out, const Sector& q, int owner) {
+  const double end = q.start + q.sweep;
+  out.push_back(line_edge(offset(q.c, q.start, q.ri), offset(q.c, q.start, q.ro), owner,
+                          {owner, -1, -1}));
+  out.push_back(line_edge(offset(q.c, end, q.ro), offset(q.c, end, q.ri), owner, {owner, -1, -1}));
+}
+
+// Whether p lies in a piece, worked out here from the piece's definition.
+bool inside(const Piece& p, Point x) {
+  if (p.n == 0) return length(x - p.disc.c) <= p.disc.r;
+  if (p.n == -2) {
+    const Sector& q = p.sector;
+    const double d = length(x - q.c);
+    double at = std::atan2(x.y - q.c.y, x.x - q.c.x) - q.start;
+    at -= 2 * PAI * std::floor(at / (2 * PAI));
+    return d >= q.ri && d <= q.ro && at <= q.sweep;
+  }
+  for (int j = 0; j < p.n; ++j) {
+    const Point a = p.corners[static_cast<std::size_t>(j)];
+    const Point b = p.corners[static_cast<std::size_t>((j + 1) % p.n)];
+    if (cross(b - a, x - a) < 0) return false;
+  }
+  return true;
+}
+
+// The union's area by the middles of a fine grid of cells over the box.
+double grid_area(const std::vector<Piece>& pieces, Point lo, Point hi, int n) {
+  const double w = (hi.x - lo.x) / n, h = (hi.y - lo.y) / n;
+  long in = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const Point x{lo.x + (i + 0.5) * w, lo.y + (j + 0.5) * h};
+      in += std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return inside(p, x); });
+    }
+  }
+  return static_cast<double>(in) * w * h;
+}
+
+// A sector alone is bounded by its two arcs, exact about its centre, and
+// its two radii; the inner arc runs back, and the ring encloses the
+// sector's area.
+TEST(AreaUnion, ASectorIsBoundedByItsArcsAndItsRadii) {
+  const std::vector<Piece> pieces{sector_piece({1, 2}, 3, 5, 0.3, 1.2)};
+  std::vector<Edge> edges;
+  add_sector_arcs(edges, pieces[0].sector, 0, {0, -1, -1});
+  add_sector_radii(edges, pieces[0].sector, 0);
+  const Boundary b = union_boundary(pieces, edges, 7);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  ASSERT_EQ(b.rings[0].count, 4u);
+  EXPECT_NEAR(signed_area_of(b, 0), 0.6 * (25 - 9), 1e-9);
+  int arcs = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Stretch& e = b.stretches[i];
+    if (e.arc < 0) continue;
+    ++arcs;
+    const Arc& a = b.arcs[static_cast<std::size_t>(e.arc)];
+    EXPECT_EQ(a.c, (Point{1, 2}));
+    EXPECT_TRUE(a.r == 3 || a.r == 5) << a.r;
+    EXPECT_NEAR(a.start, 0.3, 1e-12);
+    EXPECT_NEAR(a.sweep, 1.2, 1e-12);
+  }
+  EXPECT_EQ(arcs, 2);
+}
+
+// A stroke along an arc as the chain builder makes it: the sector between
+// the end discs, whose circles' backs are the only other candidates. The
+// union is the sector and two half discs beyond its radii, by the same
+// ring from the held candidates as from the edges.
+TEST(AreaUnion, AStrokeAlongAnArcIsItsSectorAndTwoHalfDiscs) {
+  const Point c{-2, 1};
+  const double r = 4, w = 1, start = 0.5, sweep = 1.4;
+  const Point pa = offset(c, start, r), pb = offset(c, start + sweep, r);
+  const std::vector<Piece> pieces{disc_piece(pa, w), disc_piece(pb, w),
+                                  sector_piece(c, r - w, r + w, start, sweep)};
+  std::vector<Edge> edges;
+  add_sector_arcs(edges, pieces[2].sector, 2, {2, 0, 1});
+  // Each disc's half away from the sector, from the inner side round.
+  edges.push_back(arc_edge(pa, w, start + PAI, PAI, offset(pa, start + PAI, w),
+                           offset(pa, start, w), 0, {0, 2, -1}));
+  edges.push_back(arc_edge(pb, w, start + sweep, PAI, offset(pb, start + sweep, w),
+                           offset(pb, start + sweep + PAI, w), 1, {1, 2, -1}));
+  Candidates held;
+  for (const Edge& e : edges) held.push_back(e);
+  const Boundary b = union_boundary(pieces, edges, 6);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  EXPECT_EQ(b.rings[0].count, 4u);
+  const double expected = sweep / 2 * ((r + w) * (r + w) - (r - w) * (r - w)) + PAI * w * w;
+  EXPECT_NEAR(signed_area_of(b, 0), expected, 1e-9);
+  const Boundary from_held = union_boundary(std::vector<Piece>(pieces), std::move(held), 6);
+  ASSERT_EQ(from_held.rings.size(), 1u);
+  EXPECT_NEAR(signed_area_of(from_held, 0), expected, 1e-9);
+}
+
+// Two sectors of one ring that overlap: where their arcs coincide one is
+// kept, and the union is the sector of the two angles together, its arcs
+// one each.
+TEST(AreaUnion, SectorsOfOneRingThatOverlapAreOne) {
+  const std::vector<Piece> pieces{sector_piece({0, 0}, 2, 3, 0, 1.0),
+                                  sector_piece({0, 0}, 2, 3, 0.6, 1.0)};
+  std::vector<Edge> edges;
+  for (int i = 0; i < 2; ++i) {
+    add_sector_arcs(edges, pieces[static_cast<std::size_t>(i)].sector, i, {i, -1, -1});
+    add_sector_radii(edges, pieces[static_cast<std::size_t>(i)].sector, i);
+  }
+  const Boundary b = union_boundary(pieces, edges, 3);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  EXPECT_EQ(b.rings[0].count, 4u);
+  EXPECT_NEAR(signed_area_of(b, 0), 0.8 * (9 - 4), 1e-9);
+}
+
+// Sectors with what meets them, against the area a fine grid of points
+// finds inside the pieces: two arcs at a corner with a disc there (their
+// inner sides cross, and a hole is left between), and a square across a
+// sector's inner side and into its band.
+TEST(AreaUnion, SectorsMeetOtherPiecesWhereTheirBoundariesCross) {
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<Edge> edges;
+    std::size_t rings;
+    Point lo, hi;  // a box round every piece
+  };
+  std::vector<Case> cases;
+  {
+    // A lens: arcs of 120 degrees about (-10, 0) and (10, 0) of radius 20,
+    // meeting at (0, +-sqrt(300)), 2 to each side, discs at the corners.
+    const double y = std::sqrt(300.0), third = 2 * PAI / 3;
+    Case c{"lens", {disc_piece({0, -y}, 2), disc_piece({0, y}, 2),
+                    sector_piece({-10, 0}, 18, 22, -PAI / 3, third),
+                    sector_piece({10, 0}, 18, 22, 2 * PAI / 3, third)},
+           {}, 2, {-13, -20}, {13, 20}};
+    c.edges.push_back(arc_edge({0, -y}, 2, 0, kTwoPi, {2, -y}, {2, -y}, 0, {0, -1, -1}));
+    c.edges.push_back(arc_edge({0, y}, 2, 0, kTwoPi, {2, y}, {2, y}, 1, {1, -1, -1}));
+    add_sector_arcs(c.edges, c.pieces[2].sector, 2, {2, 0, 1});
+    add_sector_arcs(c.edges, c.pieces[3].sector, 3, {3, 1, 0});
+    cases.push_back(c);
+  }
+  {
+    Case c{"square", {sector_piece({0, 0}, 3, 5, PAI / 3, PAI / 3),
+                      polygon_piece({{-1, 2}, {1, 2}, {1, 4}, {-1, 4}})},
+           {}, 1, {-3, 1}, {3, 5.5}};
+    add_sector_arcs(c.edges, c.pieces[0].sector, 0, {0, -1, -1});
+    add_sector_radii(c.edges, c.pieces[0].sector, 0);
+    for (const Edge& e : sides_of(c.pieces)) c.edges.push_back(e);
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Boundary b = union_boundary(c.pieces, c.edges, 30);
+    ASSERT_EQ(b.rings.size(), c.rings);
+    for (const Ring& ring : b.rings) EXPECT_TRUE(ring.closed);
+    const double grid = grid_area(c.pieces, c.lo, c.hi, 1500);
+    EXPECT_NEAR(all_area(b), grid, 2e-3 * grid);
+  }
+}
+
 }  // namespace
 
 }  // namespace penstroke

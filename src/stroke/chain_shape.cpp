@@ -103,6 +103,15 @@ struct Built {
 
 void fold_solids(std::vector<Solid>& solids, const Built& b);
 
+// A piece of the spine drawn as one sector of a ring, `on`: an arc of the
+// circle (c, r) at an even width, counter-clockwise where `ccw`.
+struct RingArc {
+  bool on = false;
+  Point c{};
+  double r = 0;
+  bool ccw = true;
+};
+
 // How a piece near a pointed tip stands to the chord between the tip's
 // tangent points: wholly in front of it, cut by it with what lies behind
 // inside the tip circle, wholly behind inside the tip circle, or reaching
@@ -172,11 +181,15 @@ struct Chord {
 //
 // Along curves (`smooth`: the points sampled inside one) each segment takes
 // its own tangents, and a vertex disc whose solid would add no more than
-// `gap` beyond the two quadrilaterals it joins is not written.
+// `gap` beyond the two quadrilaterals it joins is not written. A segment
+// `rings` marks is an arc at an even width: its hull is a sector of a ring
+// between its two discs, with the arc's tangents at its ends, and its two
+// sides are arcs about the arc's centre.
 void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw& law,
                  bool pointed, Point start_end, Point last_end, double eps, bool outline,
                  ChainStroke& out, Built& b, const std::vector<bool>& smooth = {},
-                 double gap = 0, const std::vector<bool>& banded = {}) {
+                 double gap = 0, const std::vector<bool>& banded = {},
+                 const std::vector<RingArc>& rings = {}) {
   const bool closed = sp.closed;
   const double r0 = law.first(), r1 = law.last();
   const std::size_t segments = pieces_of(sp);
@@ -216,19 +229,31 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
       phis[i] = PAI * 0.5 - (swallowed[i] ? 0 : trig::asin(fall));
     }
   }
-  // The outer tangents of a segment touch its circles at these points.
+  // The outer tangents of a segment touch its circles at these points;
+  // `theta` is its direction at its start, `theta_end` at its end.
   struct Touch {
-    double theta;
+    double theta, theta_end;
     Point la, ra, lb, rb;
   };
+  const auto ring_at = [&](std::size_t i) { return i < rings.size() && rings[i].on; };
   const auto touch = [&](std::size_t i) {
     const Circle& ca = circles[i];
     const Circle& cb = circles[circle_at_end(i)];
     const Point pa{ca.x, ca.y}, pb{cb.x, cb.y};
+    if (ring_at(i)) {
+      // Square to the arc at both ends: on the radii through them.
+      const RingArc& q = rings[i];
+      const double aa = direction(pa - q.c), ab = direction(pb - q.c);
+      const double left = q.ccw ? q.r - ca.r : q.r + ca.r, right = q.ccw ? q.r + ca.r : q.r - ca.r;
+      const double quarter = q.ccw ? PAI * 0.5 : -PAI * 0.5;
+      return Touch{aa + quarter,          ab + quarter,          offset(q.c, aa, left),
+                   offset(q.c, aa, right), offset(q.c, ab, left), offset(q.c, ab, right)};
+    }
     const double theta = direction(pb - pa), phi = phis[i];
     // Each side's direction once, for both its circles (as offset() takes it).
     const Point left = unit(theta + phi), right = unit(theta - phi);
-    return Touch{theta, pa + ca.r * left, pa + ca.r * right, pb + cb.r * left, pb + cb.r * right};
+    return Touch{theta, theta, pa + ca.r * left, pa + ca.r * right, pb + cb.r * left,
+                 pb + cb.r * right};
   };
   // A pointed tip runs from the tangent points back to the chain's end
   // while that end lies behind the chord between them and within the
@@ -341,9 +366,30 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
     const Point la = t.la, ra = t.ra, lb = t.lb, rb = t.rb;
     const bool pointed_here = (i == 0 && tip_pointed[0]) || (i + 1 == segments && tip_pointed[1]);
     const int quad = static_cast<int>(b.pieces.size());
-    b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
     const int da = disc_of[i], db = disc_of[circle_at_end(i)];
-    if (outline && !swallowed[i]) {
+    if (ring_at(i)) {
+      const RingArc& q = rings[i];
+      // The directions from the centre to the ends, as touch() took them.
+      const double quarter = q.ccw ? PAI * 0.5 : -PAI * 0.5;
+      const double aa = t.theta - quarter, ab = t.theta_end - quarter;
+      const double start = q.ccw ? aa : ab;
+      double sweep = q.ccw ? ab - aa : aa - ab;
+      if (sweep < 0) sweep += kTwoPi;
+      const double inner = q.r - ca.r, outer = q.r + ca.r;
+      b.pieces.push_back(sector_piece(q.c, inner, outer, start, sweep));
+      if (outline) {
+        b.candidates.push_back(arc_edge(q.c, outer, start, sweep, offset(q.c, start, outer),
+                                        offset(q.c, start + sweep, outer), quad, {quad, da, db}));
+        b.candidates.push_back(arc_edge(q.c, inner, start, sweep, offset(q.c, start, inner),
+                                        offset(q.c, start + sweep, inner), quad, {quad, da, db},
+                                        true));
+        held[i].add({t.theta + PAI * 0.5, PAI, la, ra}, quad);
+        held[circle_at_end(i)].add({t.theta_end - PAI * 0.5, PAI, rb, lb}, quad);
+      }
+    } else {
+      b.pieces.push_back(polygon_piece({ra, rb, lb, la}));
+    }
+    if (outline && !swallowed[i] && !ring_at(i)) {
       b.candidates.push_back(line_edge(ra, rb, quad, {quad, da, db}));
       b.candidates.push_back(line_edge(lb, la, quad, {quad, da, db}));
       // A pointed tip's segment is no hull: the tip circle's back is not
@@ -388,7 +434,7 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
       last_r = rb;
       last_quad = quad;
       if (!closed && !tip_pointed[1])
-        out.solids.push_back({Solid::arc, {}, cb, theta - phi, theta + phi});
+        out.solids.push_back({Solid::arc, {}, cb, t.theta_end - phi, t.theta_end + phi});
     }
     fold_solids(out.solids, b);
   }
@@ -584,6 +630,11 @@ void build_square(const Spine& sp, const std::vector<double>& rho, double r0, do
 
 bool all_finite(const Built& b, const ChainStroke& out) {
   for (const Piece& p : b.pieces) {
+    if (p.n == -2) {
+      const Sector& q = p.sector;
+      if (!finite(q.c) || !std::isfinite(q.ro) || !std::isfinite(q.start + q.sweep)) return false;
+      continue;
+    }
     if (p.n <= 0) {
       const Disc d = disc_of(p);
       if (!finite(d.c) || !std::isfinite(d.r)) return false;
@@ -713,15 +764,35 @@ struct Sampled {
   std::vector<Point> points;
   std::vector<double> along;
   std::vector<MemberCurve> members;  // in the drawing's frame
+  // By piece, the tangent of a quarter of its sweep (as a spine's) where
+  // it is a whole arc of a circle, not a chord; empty when none is.
+  std::vector<double> bulge;
 };
 
-// `tips`: the lengths along where tip circles sit.
+// How near a tip's centre, in radii of the stroke, an arc is still
+// sampled: the pieces there are weighed against the tip by their corners.
+constexpr double kRingClearOfTip = 3;
+
+// The most an arc drawn as sectors of a ring turns in one: the sectors'
+// sides then bound them as half-planes. The least, below which the
+// direction of its ends from the centre would not say which way it runs.
+constexpr double kRingMostTurn = PAI * 0.5;
+constexpr double kRingLeastTurn = 1e-6;
+
+// `tips`: the lengths along where tip circles sit. `rings`: an arc of a
+// circle far enough from the tips and wider in radius than the stroke is
+// left unsampled, as arcs of at most a quarter turn each, for the union
+// to take whole (the width is even along it).
 Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax,
-                      const std::vector<double>& tips) {
+                      const std::vector<double>& tips, bool rings) {
   Sampled out;
   const std::vector<Point>& v = chain.points;
   out.points.push_back(v[0]);
   out.along.push_back(0);
+  // Each piece so far a chord or a line.
+  const auto chords_to_here = [&] {
+    if (!out.bulge.empty()) out.bulge.resize(out.points.size() - 1, 0.0);
+  };
   for (std::size_t i = 0; i + 1 < v.size(); ++i) {
     const int k = i < curves.of_piece.size() ? curves.of_piece[i] : -1;
     const double from = out.along.back();
@@ -736,6 +807,29 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
     const double total = m.lengths.total;
     const double n = std::clamp(std::ceil(total / m.step), 1.0, 4e6);
     m.step = total / n;
+    bool clear = rings && is_circle(c) && rmax < 0.9 * least;
+    for (const double tip : tips) {
+      clear = clear && (from + total <= tip - kRingClearOfTip * rmax ||
+                        from >= tip + kRingClearOfTip * rmax);
+    }
+    const double angle = total / least;
+    if (clear && angle >= kRingLeastTurn && angle < kTwoPi + 1) {
+      const double parts = std::ceil(angle / kRingMostTurn);
+      const trig::SinCos q = trig::sin_cos(0.25 * angle / parts);
+      const double quarter = q.sin / q.cos * (c.flat > 0 ? 1 : -1);
+      chords_to_here();
+      out.bulge.resize(out.points.size() - 1, 0.0);
+      for (double j = 1; j < parts; ++j) {
+        out.points.push_back(curve_point(c, m.lengths.parameter_at(total * (j / parts))));
+        out.along.push_back(from + total * (j / parts));
+        out.bulge.push_back(quarter);
+      }
+      out.points.push_back(v[i + 1]);
+      out.along.push_back(from + total);
+      out.bulge.push_back(quarter);
+      out.members.push_back(std::move(m));
+      continue;
+    }
     // Toward a tip the chords shorten, so that the first piece after it
     // heads as the curve does there (within kCurveSag of the radius at the
     // tip's side), each piece at most a fixed part longer than its
@@ -764,6 +858,7 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
     out.along.push_back(from + total);
     out.members.push_back(std::move(m));
   }
+  chords_to_here();
   return out;
 }
 
@@ -787,13 +882,22 @@ constexpr double kBandMargin = 0.8;
 // of a quadrilateral per sample chord; `banded` tells, by segment of the
 // spine, which the band covers. `law` is the spine's: linear in the arc
 // length, so along a member too.
+// Solids not written are folded member by member (b, fold_solids).
 void band_members(const Spine& sp, const std::vector<MemberCurve>& members, const WidthLaw& law,
-                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids) {
+                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids,
+                  const Built& b) {
   banded.assign(pieces_of(sp), false);
   const double slope = (law.r1 - law.r0) / law.span;
   const double wide = std::max(law.r0, law.r1);
   if (!(std::fabs(slope) < 1)) return;
   const double from = sp.along.front(), to = sp.along.back();
+  // The segments inside each member, found once for all members: a chain
+  // of many short curves has as many members as segments, near enough.
+  std::vector<std::vector<std::size_t>> runs(members.size());
+  for (std::size_t i = 0; i < banded.size(); ++i) {
+    const int m = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
+    if (m >= 0) runs[static_cast<std::size_t>(m)].push_back(i);
+  }
   for (std::size_t k = 0; k < members.size(); ++k) {
     const MemberCurve& m = members[k];
     if (!(wide < 0.9 * least_radius(m.curve))) continue;
@@ -814,15 +918,16 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
     const bool exact = is_circle(m.curve) && slope == 0;
     band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
                 (exact ? 1 : kBandMargin) * tol, solids);
+    fold_solids(solids, b);
     // The segments at the band's two ends keep their quadrilaterals: they
     // share their corners with the joins and tips beside them, where the
     // band's own ends may lie a rounding apart, and leave no crack between.
-    std::vector<std::size_t> run;
-    for (std::size_t i = 0; i < banded.size(); ++i) {
-      if (member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1])) == static_cast<int>(k))
-        run.push_back(i);
-    }
+    const std::vector<std::size_t>& run = runs[k];
     for (std::size_t j = 1; j + 1 < run.size(); ++j) banded[run[j]] = true;
+    // A whole arc has no quadrilateral: the band covers it, end to end.
+    for (const std::size_t i : run) {
+      if (!is_line(sp, i)) banded[i] = true;
+    }
   }
 }
 
@@ -845,7 +950,9 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     const WidthLaw radii{r0, r1, 0, 1, 0, profile};
     std::vector<double> tips;
     if (mode != 1 && !chain.closed) tips = {radii.first(), length - radii.last()};
-    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips);
+    // An even width along arcs, round or pointed: the union takes them whole.
+    const bool rings = mode != 1 && profile == Profile::straight && r0 == r1;
+    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips, rings);
   }
   const std::vector<Point>& v = with_curves ? sampled.points : chain.points;
   double total = 0, magnitude = 0;
@@ -882,6 +989,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     // Every point sampled is kept: none of a curve's goes straight on.
     whole.closed = chain.closed;
     whole.along = sampled.along;
+    whole.bulge = sampled.bulge;
     const auto local = [origin](Point p) {
       return Point{origin.x == 0 ? p.x : p.x - origin.x, origin.y == 0 ? p.y : p.y - origin.y};
     };
@@ -941,7 +1049,7 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       std::vector<bool> banded;
       std::vector<Solid> band;
       if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
       build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading, banded);
       out.solids.insert(out.solids.end(), band.begin(), band.end());
       fold_solids(out.solids, b);
@@ -973,9 +1081,23 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       std::vector<bool> banded;
       std::vector<Solid> band;
       if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band);
+        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
+      // Room for the band's solids beside the segments' and discs', which
+      // they join once these are made: no second copy of all of them.
+      if (solids) out.solids.reserve(band.size() + 2 * pieces_of(sp) + 4);
+      std::vector<RingArc> rings;
+      if (!sp.bulge.empty()) {
+        rings.resize(pieces_of(sp));
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+          if (is_line(sp, i)) continue;
+          const int m = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
+          if (m < 0) continue;
+          const Curve& c = members[static_cast<std::size_t>(m)].curve;
+          rings[i] = {true, c.centre, std::fabs(c.r), sp.bulge[i] > 0};
+        }
+      }
       build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b, smooth,
-                  kCurveSag * std::max(r0, r1), banded);
+                  kCurveSag * std::max(r0, r1), banded, rings);
       out.solids.insert(out.solids.end(), band.begin(), band.end());
       fold_solids(out.solids, b);
     } else {
@@ -1004,8 +1126,18 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
                       kSideFit * std::max(r0, r1));
   }
   if (outline && with_curves) {
-    fit_curve_sides(out.outline, members, along.along.front(), along.along.back(), drawn_law,
-                    mode != 1, kSideFit * std::max(r0, r1), kCurveNear * std::max(r0, r1));
+    // Arcs the union took whole have their sides already: exact arcs.
+    std::vector<MemberCurve> sampled_members;
+    if (!along.bulge.empty()) {
+      for (const MemberCurve& m : members) {
+        const std::size_t at = static_cast<std::size_t>(
+            std::upper_bound(along.along.begin(), along.along.end(), m.from) - along.along.begin());
+        if (at < 1 || at > pieces_of(along) || is_line(along, at - 1)) sampled_members.push_back(m);
+      }
+    }
+    fit_curve_sides(out.outline, along.bulge.empty() ? members : sampled_members,
+                    along.along.front(), along.along.back(), drawn_law, mode != 1,
+                    kSideFit * std::max(r0, r1), kCurveNear * std::max(r0, r1));
   }
   if (with_curves) {
     // The construction circles are those of the chain's nodes and tips,
