@@ -36,9 +36,12 @@ Point side_point(const Stretchy& q, const WidthLaw& law, bool discs, int side, d
   return c + r * ((-k) * q.t + (side * std::sqrt(1 - k * k)) * q.n);
 }
 
-// Its unit tangent, heading the way s grows.
+// Its unit tangent, heading the way s grows. Square ends' side c +- r N
+// heads by the law's own rate however steep: kept short of 1 as the
+// discs' is, it would turn a stroke much wider than its line into
+// thousands of tiny arcs that zigzag about the true side.
 Point side_tangent(const Stretchy& q, const WidthLaw& law, bool discs, int side, double s) {
-  const double k = rate(law, s);
+  const double k = discs ? rate(law, s) : law.slope(s);
   const Point d = discs ? std::sqrt(1 - k * k) * q.t + (side * k) * q.n : q.t + (side * k) * q.n;
   return (1 / length(d)) * d;
 }
