@@ -48,16 +48,47 @@ Point side_tangent(const Stretchy& q, const WidthLaw& law, bool discs, int side,
 
 // Where along q the side passes the point x across from it: the length s
 // whose side point lies square across from x; false when none does.
+// Square ends' side point stands square across from its own point of the
+// spine. The discs' lies ahead or behind it by r k, found by false position
+// (the end that stays has its gap halved, so that both ends close in), in
+// a dozen or so steps where halving took sixty: this is asked for every
+// end and middle of every stretch of the union's rings.
 bool along_of(const Stretchy& q, const WidthLaw& law, bool discs, int side, Point x, double& s) {
   const double u = dot(x - q.p, q.t) + q.s0;
-  const auto ahead = [&](double at) { return dot(side_point(q, law, discs, side, at) - q.p, q.t) + q.s0; };
-  double lo = q.s0, hi = q.s1;
-  if (u < ahead(lo) || u > ahead(hi)) return false;
-  for (int i = 0; i < 60; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    (ahead(mid) < u ? lo : hi) = mid;
+  if (!discs) {
+    if (u < q.s0 || u > q.s1) return false;
+    s = u;
+    return true;
   }
-  s = 0.5 * (lo + hi);
+  const auto gap = [&](double at) {
+    return dot(side_point(q, law, discs, side, at) - q.p, q.t) + q.s0 - u;
+  };
+  double lo = q.s0, hi = q.s1, g_lo = gap(lo), g_hi = gap(hi);
+  if (g_lo > 0 || g_hi < 0) return false;
+  // Below this a gap is the rounding of its own sums.
+  const double noise = 1e-15 * (std::fabs(q.s0) + std::fabs(q.s1) + std::fabs(u) +
+                                std::max(std::fabs(law.r0), std::fabs(law.r1)));
+  s = g_lo == 0 ? lo : hi;
+  int moved = 0;  // which end the last step moved: -1 lo, 1 hi
+  for (int i = 0; i < 200 && g_lo < 0 && g_hi > 0; ++i) {
+    double at = lo - g_lo * (hi - lo) / (g_hi - g_lo);
+    if (!(at > lo && at < hi)) at = 0.5 * (lo + hi);
+    if (!(at > lo && at < hi)) break;
+    const double g = gap(at);
+    s = at;
+    if (std::fabs(g) <= noise) break;
+    if (g < 0) {
+      lo = at;
+      g_lo = g;
+      if (moved == -1) g_hi *= 0.5;
+      moved = -1;
+    } else {
+      hi = at;
+      g_hi = g;
+      if (moved == 1) g_lo *= 0.5;
+      moved = 1;
+    }
+  }
   return true;
 }
 
@@ -112,6 +143,9 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
     // Each stretch's piece and side, when its ends and its middle lie on one.
     std::vector<int> on(n, -1), side(n, 0);
     std::vector<double> sa(n), sb(n);
+    // The last stretch's end, which the next one mostly starts at: its
+    // answer is taken again rather than sought twice.
+    int k_end = -1, s_end = 0;
     for (std::size_t i = 0; i < n; ++i) {
       Point mid = 0.5 * (e[i].a + e[i].b);
       if (e[i].arc >= 0) {
@@ -120,8 +154,17 @@ void fit_profile_sides(Boundary& outline, const Spine& sp, const std::vector<boo
       }
       int s1 = 0, s2 = 0, s3 = 0;
       double m = 0;
-      const int k1 = on_side(e[i].a, s1, sa[i]), k2 = on_side(e[i].b, s2, sb[i]),
-                k3 = on_side(mid, s3, m);
+      int k1 = -1;
+      if (i > 0 && e[i].a == e[i - 1].b) {
+        k1 = k_end;
+        s1 = s_end;
+        sa[i] = sb[i - 1];
+      } else {
+        k1 = on_side(e[i].a, s1, sa[i]);
+      }
+      const int k2 = on_side(e[i].b, s2, sb[i]), k3 = on_side(mid, s3, m);
+      k_end = k2;
+      s_end = s2;
       if (k1 >= 0 && k1 == k2 && k2 == k3 && s1 == s2 && s2 == s3) {
         on[i] = k1;
         side[i] = s1;
