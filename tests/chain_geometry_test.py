@@ -121,9 +121,10 @@ EIGHT.append(EIGHT[0])
 SQUARE = [(0, 0), (40, 0), (40, 40), (0, 40), (0, 0)]
 
 
-def case(lines, chains, too_close=False):
-    """`chains`: (points, closed) in the order and direction they must be drawn."""
-    return {"lines": lines, "chains": chains, "too_close": too_close}
+def case(lines, chains, too_close=False, profiles=None):
+    """`chains`: (points, closed) in the order and direction they must be drawn;
+    `profiles`: those a profile row is checked with, when not all."""
+    return {"lines": lines, "chains": chains, "too_close": too_close, "profiles": profiles}
 
 
 CASES = {
@@ -163,6 +164,7 @@ PROFILES = {1: "smooth", 2: "sweep", 3: "swell", 4: "brush"}
 STRAIGHT = [(0, 0), (100, 0)]
 CORNER = [(0, 0), (60, 0), (40, 45)]
 STUB = [(0, 0), (1, 0.3)]
+SHORT = [(0, 0), (-1.19, -9.84)]
 PROFILE_CASES = {
     "straight stroke": case(polyline(STRAIGHT), [(STRAIGHT, False)]),
     "curve of 60 short lines": CASES["curve of 60 short lines"],
@@ -171,6 +173,13 @@ PROFILE_CASES = {
     # Eight wide on a line of 1.04: the radius changes up to forty times
     # faster than the length along. Round and pointed tips do not fit.
     "line much shorter than its width": case(polyline(STUB), [], too_close=True),
+    # Not much longer than its width: round tips fit, and the discs' side
+    # points run back along the spine where the radius bends fastest.
+    # Smooth only: with the others the radius changes faster than the
+    # length along near a tip, where this check's pointed tips find no
+    # tangent between two discs, one inside the other, and the brush's
+    # round tips leave slivers uncovered by their solids (an open fault).
+    "line not much longer than its width": case(polyline(SHORT), [(SHORT, False)], profiles=(1,)),
 }
 
 # The too-short chain is square-ended all the same: no tips to fit.
@@ -770,7 +779,8 @@ class ChainGeometry(unittest.TestCase):
                         # A few arcs for each side, no facets: the side fit
                         # is what keeps them few.
                         self.assertLess(len(lines), 80, "records of the outline")
-                    if profile and name == "line much shorter than its width":
+                    if profile and name in ("line much shorter than its width",
+                                            "line not much longer than its width"):
                         # Each steep side a few dozen arcs, not thousands.
                         self.assertLess(len(lines), 200, "records of the outline")
                     if widths:
@@ -1084,7 +1094,7 @@ def add_cases():
             setattr(ChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
     for name in PROFILE_CASES:
         for shape in SHAPES:
-            for profile in PROFILES:
+            for profile in PROFILE_CASES[name]["profiles"] or PROFILES:
                 def test(self, name=name, shape=shape, profile=profile):
                     self.check(name, shape, profile)
                 slug = "".join(c if c.isalnum() else "_" for c in name)
