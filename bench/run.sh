@@ -128,6 +128,18 @@ for words in "-a -m1 -l3" "-c -m1 -l3" "-c -m2 -l3" "-c -m3 -l1" "-c -m2 -l3 -p3
 $(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) -" \
     >>"$scratch/figures_curve"
 done
+# -a with a profile on lines far shorter than the stroke is wide: the first
+# 300 lines of a curve of 2 000 (each about 1 unit, the stroke 8 wide), one
+# stroke each, its radius changing up to twelve times faster than the length.
+input=$scratch/data/JWC_short.TXT
+python3 "$root/bench/gen_exchange.py" --lines 2000 --seed "$seed" --curve --out "$scratch/data/curve2000.TXT"
+awk '/^ /{if (++n <= 300) print; next} /^hp/{print; next} n == 0 {print}' \
+  "$scratch/data/curve2000.TXT" >"$input"
+words="-a -m1 -l3 -s40 -e10 -p2"
+time_all "short${words// /}" "$words" "" "$bin"
+echo "short${words// /} $words|$(stat -c %s "$input") $(stat -c %s "$scratch/result.TXT") \
+$(peak_kib "$input" "$bin" $words) $(peak_kib "$scratch/result.TXT" cp JWC_TEMP.TXT copy.TXT) -" \
+  >>"$scratch/figures_short"
 # -a and -c on a selection out of a finished drawing: paths on eight layers
 # among every other kind of record, which the result keeps where it stood.
 input=$scratch/data/JWC_selection.TXT
@@ -191,6 +203,8 @@ for title, figures in (("-a on 50000 lines of line elements, against cp of the r
                          "figures_all"),
                         ("-a and -c on one curve of 50000 short lines, against cp of the result:",
                          "figures_curve"),
+                        ("-a with a profile on the first 300 lines of a curve of 2000, against cp of the result:",
+                         "figures_short"),
                         ("-a and -c on a selection of 50000 records on eight layers, against cp of the result:",
                          "figures_selection")):
     print(title)

@@ -83,9 +83,12 @@ def end_radii(profile, r0=R0, r1=R1):
     return (r1, r1) if profile in (3, 4) else (r0, r1)
 
 
-# Points along the ideal spine at most this far apart for a profile: the
-# chord of its radius then strays by well under a millionth of R0.
+# Points along the ideal spine at most this far apart for a profile, and
+# at least PROFILE_POINTS along it (a spine much shorter than its width
+# bends its radius as much over far less): the chord of its radius then
+# strays by well under a millionth of R0.
 PROFILE_STEP = 0.05
+PROFILE_POINTS = 2000
 
 
 def program():
@@ -118,9 +121,10 @@ EIGHT.append(EIGHT[0])
 SQUARE = [(0, 0), (40, 0), (40, 40), (0, 40), (0, 0)]
 
 
-def case(lines, chains, too_close=False):
-    """`chains`: (points, closed) in the order and direction they must be drawn."""
-    return {"lines": lines, "chains": chains, "too_close": too_close}
+def case(lines, chains, too_close=False, profiles=None):
+    """`chains`: (points, closed) in the order and direction they must be drawn;
+    `profiles`: those a profile row is checked with, when not all."""
+    return {"lines": lines, "chains": chains, "too_close": too_close, "profiles": profiles}
 
 
 CASES = {
@@ -159,15 +163,28 @@ CASES = {
 PROFILES = {1: "smooth", 2: "sweep", 3: "swell", 4: "brush"}
 STRAIGHT = [(0, 0), (100, 0)]
 CORNER = [(0, 0), (60, 0), (40, 45)]
+STUB = [(0, 0), (1, 0.3)]
+SHORT = [(0, 0), (-1.19, -9.84)]
 PROFILE_CASES = {
     "straight stroke": case(polyline(STRAIGHT), [(STRAIGHT, False)]),
     "curve of 60 short lines": CASES["curve of 60 short lines"],
     "closed square": case(polyline(SQUARE), [(SQUARE, True)]),
     "sharp corner": case(polyline(CORNER), [(CORNER, False)]),
+    # Eight wide on a line of 1.04: the radius changes up to forty times
+    # faster than the length along. Round and pointed tips do not fit.
+    "line much shorter than its width": case(polyline(STUB), [], too_close=True),
+    # Not much longer than its width: round tips fit, and the discs' side
+    # points run back along the spine where the radius bends fastest.
+    # Smooth only: with the others the radius changes faster than the
+    # length along near a tip, where this check's pointed tips find no
+    # tangent between two discs, one inside the other, and the brush's
+    # round tips leave slivers uncovered by their solids (an open fault).
+    "line not much longer than its width": case(polyline(SHORT), [(SHORT, False)], profiles=(1,)),
 }
 
 # The too-short chain is square-ended all the same: no tips to fit.
-SQUARE_EXTRA = {"chain too short for its tips": [([(0, 0), (3, 0), (3, 3)], False)]}
+SQUARE_EXTRA = {"chain too short for its tips": [([(0, 0), (3, 0), (3, 3)], False)],
+                "line much shorter than its width": [(STUB, False)]}
 
 
 # ---- the ideal stroke, from the chains ----
@@ -231,8 +248,9 @@ def spine(points, closed, shape, profile=0, r0=R0, r1=R1):
         span = lengths(w)[-1]
         return w, [r0 + (r1 - r0) * si / span for si in lengths(w)]
     dense = [w[0]]
+    step = min(PROFILE_STEP, lengths(w)[-1] / PROFILE_POINTS)
     for i, (p, q) in enumerate(zip(w, w[1:])):
-        n = max(1, math.ceil(math.dist(p, q) / PROFILE_STEP))
+        n = max(1, math.ceil(math.dist(p, q) / step))
         f = [k / n for k in range(1, n)]
         # A step of next to none at the spine's ends and at each side of a
         # corner: the tangents there, which tips and miters take, are the
@@ -723,7 +741,7 @@ class ChainGeometry(unittest.TestCase):
         ideals = [ideal(points, closed, shape, profile) for points, closed in chains]
         options = OPTIONS + (["-p%d" % profile] if profile else [])
         label = (name, shape, profile)
-        scale = max(abs(c) for points, _ in chains for p in points for c in p) + max(R0, R1)
+        scale = max((abs(c) for points, _ in chains for p in points for c in p), default=0) + max(R0, R1)
         for output in (1, 2, 3):
             with self.subTest(shape=SHAPES[shape], output=output):
                 strokes, too_close = strokes_of(run_lines(row["lines"], ["-c", "-m%d" % shape,
@@ -777,6 +795,10 @@ class ChainGeometry(unittest.TestCase):
                         # A few arcs for each side, no facets: the side fit
                         # is what keeps them few.
                         self.assertLess(len(lines), 80, "records of the outline")
+                    if profile and name in ("line much shorter than its width",
+                                            "line not much longer than its width"):
+                        # Each steep side a few dozen arcs, not thousands.
+                        self.assertLess(len(lines), 200, "records of the outline")
                     if widths:
                         self.assertLess(max(widths), TOLERANCE, "half-width of stroke %d" % k)
                     WORST[label + ("lines",)] = max(WORST.get(label + ("lines",), 0), dev,
@@ -1088,7 +1110,7 @@ def add_cases():
             setattr(ChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
     for name in PROFILE_CASES:
         for shape in SHAPES:
-            for profile in PROFILES:
+            for profile in PROFILE_CASES[name]["profiles"] or PROFILES:
                 def test(self, name=name, shape=shape, profile=profile):
                     self.check(name, shape, profile)
                 slug = "".join(c if c.isalnum() else "_" for c in name)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -115,6 +116,92 @@ bool solids_in_range(const ChainStroke& s) {
     }
   }
   return true;
+}
+
+// The half-width of each profile at the fraction t of the spine, from the
+// README's formulas: r0 + (r1 - r0) g(t).
+double profile_radius(int profile, double r0, double r1, double t) {
+  double g = t;
+  if (profile == 1) g = t * t * (3 - 2 * t);
+  if (profile == 2) g = t <= 0.5 ? 0 : (2 * t - 1) * (2 * t - 1);
+  if (profile == 3) g = 1 - std::sin(PAI * t);
+  if (profile == 4) {
+    if (t < 0.15) {
+      g = (1 - t / 0.15) * (1 - t / 0.15);
+    } else {
+      g = t <= 0.6 ? 0 : ((t - 0.6) / 0.4) * ((t - 0.6) / 0.4);
+    }
+  }
+  return r0 + (r1 - r0) * g;
+}
+
+// A square-ended stroke of a profile on a line an eighth as long as the
+// stroke is wide: its radius changes up to forty times faster than the
+// length along, and its sides, y = +-r(x), climb as steeply. Each side is a
+// few dozen pieces end to end without a kink, every end and every arc's
+// middle on the true side, every piece heading nearly as the side does
+// (its slope r'(x), from the formula) where it starts and ends: the arcs
+// follow the side, rather than a tangent that stops short of its
+// steepness and makes them zigzag about it in thousands of tiny pieces.
+TEST(ChainShape, AProfilesSquareSidesMuchWiderThanTheLineFollowTheTrueSides) {
+  const double span = 1, r0 = 4, r1 = 1;
+  const Chain line{{{0, 0}, {span, 0}}, false, 0, {}};
+  for (const int profile : {1, 2, 3, 4}) {
+    SCOPED_TRACE("profile " + std::to_string(profile));
+    const ChainStroke s = chain_stroke(line, 1, r0, r1, true, static_cast<Profile>(profile));
+    ASSERT_TRUE(s.drawn);
+    ASSERT_EQ(s.outline.rings.size(), 1u);
+    const auto r = [&](double x) { return profile_radius(profile, r0, r1, x / span); };
+    const auto slope = [&](double x) {
+      const double h = 1e-7, lo = std::max(0.0, x - h), hi = std::min(span, x + h);
+      return (r(hi) - r(lo)) / (hi - lo);
+    };
+    // The direction of a piece at its point p (either way along it).
+    const auto heading = [&](const Stretch& e, Point p) {
+      if (e.arc < 0) return e.b - e.a;
+      const Point out = p - s.outline.arcs[static_cast<std::size_t>(e.arc)].c;
+      return Point{-out.y, out.x};
+    };
+    // The sine of the angle between two directions.
+    const auto turn = [](Point u, Point v) {
+      return std::fabs(cross(u, v)) / (length(u) * length(v));
+    };
+    const auto cap = [&](const Stretch& e) {
+      return (std::fabs(e.a.x) < 1e-9 && std::fabs(e.b.x) < 1e-9) ||
+             (std::fabs(e.a.x - span) < 1e-9 && std::fabs(e.b.x - span) < 1e-9);
+    };
+    const std::vector<Stretch>& ring = s.outline.stretches;
+    int left = 0, right = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const Stretch& e = ring[i];
+      if (cap(e)) continue;
+      ++(e.a.y + e.b.y > 0 ? left : right);
+      std::vector<Point> on = {e.a, e.b};
+      if (e.arc >= 0) {
+        const Arc& a = s.outline.arcs[static_cast<std::size_t>(e.arc)];
+        on.push_back(a.c +
+                     a.r * Point{std::cos(a.start + a.sweep / 2), std::sin(a.start + a.sweep / 2)});
+      }
+      for (const Point p : on) {
+        const double k = p.y > 0 ? slope(p.x) : -slope(p.x);
+        // Off the side, measured square to it.
+        const double off = (std::fabs(p.y) - r(p.x)) / std::sqrt(1 + k * k);
+        EXPECT_LT(std::fabs(off), 1e-4 * r0) << p.x << " " << p.y;
+      }
+      for (const Point p : {e.a, e.b}) {
+        const double k = p.y > 0 ? slope(p.x) : -slope(p.x);
+        EXPECT_LT(turn(heading(e, p), Point{1, k}), 0.1) << p.x << " " << p.y;
+      }
+      const Stretch& next = ring[(i + 1) % ring.size()];
+      if (!cap(next)) {
+        EXPECT_LT(turn(heading(e, e.b), heading(next, next.a)), 1e-6) << e.b.x;
+      }
+    }
+    EXPECT_GT(left, 2);
+    EXPECT_GT(right, 2);
+    EXPECT_LT(left, 100);
+    EXPECT_LT(right, 100);
+  }
 }
 
 // Built for its lines alone, a chain keeps few of its solids, and is drawn,
