@@ -5,6 +5,7 @@
 #include "exchange/number_format.h"
 #include "exchange/writers.h"
 #include "stroke/chain_shape.h"
+#include "stroke/curve_sides.h"
 #include "stroke/curve_stroke.h"
 
 namespace penstroke {
@@ -138,10 +139,21 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
 }
 
 Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
-                  double r0, double r1, StrokePlace* place) {
+                  double r0, double r1, StrokePlace* place, bool turned) {
+  // With a profile an open curve is a chain of one curve member, so that
+  // its width follows the profile over its arc length as a chain's does.
+  if (style.profile != Profile::straight && !curve.closed) {
+    const Curve way = turned ? reversed(curve) : curve;
+    const Chain chain{{curve_point(way, way.start), curve_point(way, way.start + way.sweep)},
+                      false, 0, {0}};
+    const ChainCurves along{{0}, {way}};
+    return write_chain(fpw, trace, style, chain, turned ? r1 : r0, turned ? r0 : r1, place,
+                       &along);
+  }
   const ChainStroke stroke =
       curve_stroke(curve, style.Mode, r0, r1, writes_lines(style), writes_solids(style));
-  // Profiles shape lines alone: a curve keeps the straight taper.
+  // Profiles shape open curves alone: a whole circle or ellipse keeps the
+  // straight taper.
   if (trace.level == 2) trace_chain(trace, 0, 1, stroke, r0, r1, curve.closed, Profile::straight);
   return write_stroke_records(fpw, trace, style, stroke, place);
 }

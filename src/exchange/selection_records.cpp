@@ -93,7 +93,7 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
     const bool turn = is_curve && turned(sel, i, start_near);
     const StrokeEnds e = start_near ? from_nearer_end(sel.ends[i], *start_near) : sel.ends[i];
     const Drawn d = is_curve ? write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve++],
-                                           turn ? r1 : r0, turn ? r0 : r1, &place)
+                                           turn ? r1 : r0, turn ? r0 : r1, &place, turn)
                              : write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0,
                                             r1, &place);
     if (d == Drawn::stroke) continue;
@@ -183,7 +183,7 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
     StrokePlace place{host, state};
     const bool turn = turned(sel, e, start_near);
     return write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve_of[e]],
-                       turn ? r1 : r0, turn ? r0 : r1, &place);
+                       turn ? r1 : r0, turn ? r0 : r1, &place, turn);
   };
   const auto curves_before = [&](std::size_t at) {
     for (; next < at; ++next) {
