@@ -273,16 +273,6 @@ PROFILE_CASES = {
 }
 
 
-# Open faults of the stroke along curves with a profile, kept failing here
-# until mended (an unexpected success fails the run): pointed tips of the
-# smooth, the swell and the brush come out round, or pointed otherwise than
-# the lines' rule has them (so in a -c chain of arcs too), and the brush's
-# sides along a lone quarter arc leave gaps of some 6e-5 between fitted
-# arcs, so that its outline's rings do not close.
-KNOWN_GAPS = {("quarter arc", 3, 1), ("quarter arc", 3, 3), ("quarter arc", 3, 4),
-              ("quarter arc", 2, 4)}
-
-
 def ideal_of(expected, shape, r0, r1, profile=0):
     if profile and shape != 1:
         # Round and pointed: the lines' ideal along the chain sampled, which
@@ -446,8 +436,6 @@ def add_cases():
             for profile in PROFILES:
                 def test(self, name=name, shape=shape, profile=profile):
                     self.check(name, shape, profile)
-                if (name, shape, profile) in KNOWN_GAPS:
-                    test = unittest.expectedFailure(test)
                 slug = "".join(c if c.isalnum() else "_" for c in name)
                 setattr(ArcChainGeometry, "test_%s_%s_%s" % (slug, SHAPES[shape], PROFILES[profile]),
                         test)
