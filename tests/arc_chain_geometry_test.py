@@ -267,19 +267,28 @@ CASES = {
 # Profiles (-pN) along chains that hold arcs, and along an arc alone: the
 # half-width follows the profile over the arc length. By name: (elements,
 # the strokes expected), as above.
+# A whole circle or ellipse takes the profile round from its angle 0 and
+# joins there with the larger end radius, as a loop of lines does.
+TILTED = Ellipse(0, 0, 20, 0, 0, 0.6, 30)
 PROFILE_CASES = {
     "D of two lines and an arc": CASES["D of two lines and an arc"][:2],
     "quarter arc": ([ONCE], [([Member(ONCE)], False)]),
+    "circle": ([CIRCLE], [([Member(CIRCLE)], True)]),
+    "ellipse tilted 30 degrees": ([TILTED], [([Member(TILTED)], True)]),
 }
 
 
 def ideal_of(expected, shape, r0, r1, profile=0):
-    if profile and shape != 1:
+    if profile and shape != 1 and not (expected[1] and all(isinstance(m.element, Ellipse)
+                                                             for m in expected[0])):
         # Round and pointed: the lines' ideal along the chain sampled, which
         # also knows when a profile's pointed tip cannot be drawn and ends
-        # round (its near discs reaching behind the tip's chord).
+        # round (its near discs reaching behind the tip's chord). A whole
+        # curve has no tips: the tapered discs along it, as without a profile.
         assert (r0, r1) == (R0, R1)
         return ideal_of_lines(chain_samples(expected[0])[0], expected[1], shape, profile)
+    if profile and shape != 1:
+        return ideal_chain(expected[0], expected[1], shape, r0, r1, profile)
     if profile:
         return ideal_square(expected[0], expected[1], r0, r1, profile)
     if isinstance(expected, Ellipse):
@@ -379,14 +388,15 @@ class ArcChainGeometry(unittest.TestCase):
                     self.assertLess(len(solids), bound, "solids")
 
     def test_one_curve_chain_is_its_curve(self):
-        """A chain of one arc writes the bytes -a writes for it, with a
-        profile or without."""
-        for shape in SHAPES:
-            for output, profile in [(o, 0) for o in (1, 2, 3)] + [(3, p) for p in PROFILES]:
-                with self.subTest(shape=shape, output=output, profile=profile):
-                    options = ["-m%d" % shape, "-l%d" % output, "-p%d" % profile] + OPTIONS
-                    self.assertEqual(run([ONCE.record], ["-c"] + options),
-                                     run([ONCE.record], ["-a"] + options))
+        """A chain of one arc, or of a whole ellipse, writes the bytes -a
+        writes for it, with a profile or without."""
+        for curve in (ONCE, TILTED):
+            for shape in SHAPES:
+                for output, profile in [(o, 0) for o in (1, 2, 3)] + [(3, p) for p in PROFILES]:
+                    with self.subTest(curve=curve.record, shape=shape, output=output, profile=profile):
+                        options = ["-m%d" % shape, "-l%d" % output, "-p%d" % profile] + OPTIONS
+                        self.assertEqual(run([curve.record], ["-c"] + options),
+                                         run([curve.record], ["-a"] + options))
 
     def test_turned_arc_takes_its_profile_from_the_near_end(self):
         """-o with point 1 beside an arc's end: its profile runs from that
@@ -406,6 +416,42 @@ class ArcChainGeometry(unittest.TestCase):
                                     TOLERANCE * areas[1].length)
                     for other in areas[2:]:
                         self.assertGreater(areas[0].symmetric_difference(other).area, 1.0)
+
+    def test_loop_under_o_starts_at_its_point_nearest_to_point_1(self):
+        """-o with point 1 off the rounded rectangle's top right corner: the
+        loop starts at its point nearest to it, inside that corner's arc
+        (the arc's point towards point 1), and the taper runs round from
+        there; not from the loop's own start."""
+        corner = ROUNDED[3]  # about (52, 32), radius 8, from 0 to 90 degrees
+        (cx, cy), r = corner.c, corner.r
+        ref = (cx + 20 * math.cos(math.pi / 4), cy + 20 * math.sin(math.pi / 4))
+        turned = [Member(arc(cx, cy, r, 45, 90))] + [Member(e) for e in ROUNDED[4:] + ROUNDED[:3]] + \
+            [Member(arc(cx, cy, r, 0, 45))]
+        records = ["hp1 %r %r" % ref, "hp2 0 -50"] + [e.record for e in ROUNDED]
+        for shape in (1, 2):
+            with self.subTest(shape=SHAPES[shape]):
+                want = ideal_chain(turned, True, shape)
+                own_start = ideal_chain([Member(e) for e in ROUNDED], True, shape)
+                strokes, _ = strokes_of(run(records, ["-c", "-o", "-m%d" % shape, "-l3"] + OPTIONS))
+                self.assertEqual(len(strokes), 1, "strokes drawn")
+                (stroke,) = strokes
+                got = solid_area([x for x in stroke if x.startswith(("sl", "sc"))])
+                self.assertLess(deviation(got, want), TOLERANCE, "solids")
+                self.assertGreater(deviation(got, own_start), 10 * TOLERANCE, "solids as before")
+                lines = [x for x in stroke if x.startswith(" ") or x.startswith("ci")]
+                enclosed = Polygon()
+                for ring in rings_of(outline_pieces(lines), 100.0):
+                    enclosed = enclosed.symmetric_difference(Polygon(ring))
+                self.assertLess(deviation(enclosed, want), TOLERANCE, "outline")
+        # The arc cut in two is still one member of the loop.
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
+                f.write("lg0\nly0\nlt1\nlc1\n" + "\n".join(records) + "\n")
+            done = subprocess.run(program() + ["-c", "-o", "-m2", "-l1", "-t2"] + OPTIONS, cwd=d,
+                                  capture_output=True)
+        chains = [line.split("  ")[0] for line in done.stdout.decode("latin-1").splitlines()
+                  if line.startswith("## chain")]
+        self.assertEqual(chains, ["## chain lines=4 arcs=4"])
 
     def test_trace_counts_arcs(self):
         """Level 2 prints one line per chain, saying how many of its members
