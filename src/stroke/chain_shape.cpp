@@ -695,22 +695,15 @@ void fold_solids(std::vector<Solid>& solids, const Built& b) {
 
 // The outline without lines of no length, and arcs of next to none, that
 // rounding far out may leave: each ring's stretches still meet end to end.
-// A line shorter than half the host's last decimal both ways is written as
-// a line of no length: it goes too, its ends a rounding apart.
 void drop_empty_stretches(Boundary& outline) {
   std::vector<Ring> rings;
   std::size_t n = 0;
-  const auto unseen = [](const Stretch& e) {
-    return e.arc < 0 && std::fabs(e.b.x - e.a.x) < 0.5 * kHostUnit &&
-           std::fabs(e.b.y - e.a.y) < 0.5 * kHostUnit;
-  };
   for (const Ring& ring : outline.rings) {
     const std::size_t first = n;
     for (std::size_t i = ring.first; i < ring.first + ring.count; ++i) {
       const Stretch& e = outline.stretches[i];
-      if ((e.a == e.b &&
-           (e.arc < 0 || outline.arcs[static_cast<std::size_t>(e.arc)].sweep < PAI)) ||
-          (ring.count > 1 && unseen(e))) {
+      if (e.a == e.b &&
+          (e.arc < 0 || outline.arcs[static_cast<std::size_t>(e.arc)].sweep < PAI)) {
         continue;
       }
       outline.stretches[n++] = e;

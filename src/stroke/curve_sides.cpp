@@ -249,16 +249,12 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
     const std::size_t first_stretch = out.stretches.size();
     for (std::size_t c = 0; c < n;) {
       const std::size_t i = (start + c) % n;
-      std::size_t len = run_length(on, side, i, c);
+      const std::size_t len = run_length(on, side, i, c);
       if (on[i] < 0 || len < 2) {
         out.stretches.push_back(e[i]);
         ++c;
         continue;
       }
-      // A loop whose side goes smoothly all round is one run from a point
-      // back to that point: it is fitted as two halves, each with ends of
-      // its own.
-      if (len == n && ring.closed && n >= 4) len = n / 2;
       const std::size_t last = (i + len - 1) % n;
       const MemberCurve& mc = members[static_cast<std::size_t>(on[i])];
       const int sd = side[i];
