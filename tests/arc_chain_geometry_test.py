@@ -23,9 +23,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chain_geometry_test import (R0, R1, boundary_rings, closed_up,  # noqa: E402
-                                 deviation, hull_of, outline_pieces, program, run, solid_area,
-                                 square_join, strokes_of, touch_points, union)
+from chain_geometry_test import (PROFILES, R0, R1, boundary_rings, closed_up,  # noqa: E402
+                                 deviation, end_radii, g_of, hull_of, outline_pieces, program, run,
+                                 solid_area, square_join, strokes_of, touch_points, union)
 from chain_geometry_test import ideal as ideal_of_lines  # noqa: E402
 # CTest's shards (PENSTROKE_SHARD) pick this file's tests as that file's.
 from chain_geometry_test import load_tests  # noqa: E402,F401
@@ -52,14 +52,19 @@ class Member:
     def __init__(self, element, backwards=False):
         self.element, self.backwards = element, backwards
 
-    def samples(self):
+    def samples(self, step=None):
         """Points, unit left normals (of the travel along the chain) and the
-        arc length from the member's start, its chords within 1e-6."""
+        arc length from the member's start, its chords within 1e-6; a line
+        cut every `step` or less where given (a profile's width bends along
+        it)."""
         e = self.element
         if isinstance(e, Line):
             d = math.dist(e.p, e.q)
             n = (-(e.q[1] - e.p[1]) / d, (e.q[0] - e.p[0]) / d)
-            return [e.p, e.q], [n, n], [0.0, d]
+            k = max(1, math.ceil(d / step)) if step else 1
+            pts = [(e.p[0] + (e.q[0] - e.p[0]) * i / k, e.p[1] + (e.q[1] - e.p[1]) * i / k)
+                   for i in range(k)] + [e.q]
+            return pts, [n] * (k + 1), [d * i / k for i in range(k)] + [d]
         pts, s = e.samples()
         normals = [e.normal(u) for u in e.params]
         if self.backwards:
@@ -68,13 +73,13 @@ class Member:
         return pts, normals, s
 
 
-def chain_samples(members):
+def chain_samples(members, step=None):
     """The chain's points, each one's left normals on the way in and out
     (two at a corner between members), its length along, and which are the
     chain's nodes."""
     pts, n_in, n_out, along, node = [], [], [], [], []
     for m in members:
-        p, n, s = m.samples()
+        p, n, s = m.samples(step)
         base = along[-1] if along else 0.0
         if pts:
             n_out[-1] = n[0]  # the node: in along the member before, out along this one
@@ -90,8 +95,15 @@ def chain_samples(members):
     return pts, n_in, n_out, along, node
 
 
-def radius_at(s, a, b, r0=R0, r1=R1):
-    return r0 + (r1 - r0) * (s - a) / (b - a)
+def radius_at(s, a, b, r0=R0, r1=R1, profile=0):
+    """The half-width at length s along a spine from a to b: the profile's
+    r0 + (r1 - r0) g(t) at its fraction t."""
+    return r0 + (r1 - r0) * g_of(profile, (s - a) / (b - a))
+
+
+# Lines are cut this finely for a profile's ideal: the chords of its
+# half-width then stray from it by well under the tolerance.
+PROFILE_STEP = 0.25
 
 
 def cut_spine(pts, along, node, a, b):
@@ -109,12 +121,13 @@ def cut_spine(pts, along, node, a, b):
             [False] + [node[k] for k in keep] + [False])
 
 
-def ideal_round(members, closed, pointed, r0=R0, r1=R1):
-    pts, _, _, along, node = chain_samples(members)
+def ideal_round(members, closed, pointed, r0=R0, r1=R1, profile=0):
+    pts, _, _, along, node = chain_samples(members, PROFILE_STEP if profile else None)
     total = along[-1]
-    a, b = (0.0, total) if closed else (r0, total - r1)
+    first, last = end_radii(profile, r0, r1)
+    a, b = (0.0, total) if closed else (first, total - last)
     spine, at, nodes = cut_spine(pts, along, node, a, b) if not closed else (pts, along, node)
-    w = [radius_at(x, a, b, r0, r1) for x in at]
+    w = [radius_at(x, a, b, r0, r1, profile) for x in at]
     pieces, ends = [], []
     for i in range(len(spine) - 1):
         pieces.append(hull_of(spine[i], spine[i + 1], w[i], w[i + 1]))
@@ -128,7 +141,7 @@ def ideal_round(members, closed, pointed, r0=R0, r1=R1):
             # Along a curve, the disc fills the wedge the two hulls leave.
             pieces.append(MultiPoint(ends[i - 1][1] + ends[i][0] + [spine[i]]).convex_hull)
     if closed:
-        pieces.append(Point(pts[0]).buffer(max(r0, r1), 256))
+        pieces.append(Point(pts[0]).buffer(max(end_radii(profile, r0, r1)), 256))
     else:
         for c, r, nxt, rn, end in ((spine[0], w[0], spine[1], w[1], pts[0]),
                                    (spine[-1], w[-1], spine[-2], w[-2], pts[-1])):
@@ -139,10 +152,10 @@ def ideal_round(members, closed, pointed, r0=R0, r1=R1):
     return union(pieces, True)
 
 
-def ideal_square(members, closed, r0=R0, r1=R1):
-    pts, n_in, n_out, along, node = chain_samples(members)
+def ideal_square(members, closed, r0=R0, r1=R1, profile=0):
+    pts, n_in, n_out, along, node = chain_samples(members, PROFILE_STEP if profile else None)
     total = along[-1]
-    w = [radius_at(x, 0.0, total, r0, r1) for x in along]
+    w = [radius_at(x, 0.0, total, r0, r1, profile) for x in along]
     pieces, sides = [], []
     for i in range(len(pts) - 1):
         p, q, n0, n1 = pts[i], pts[i + 1], n_out[i], n_in[i + 1]
@@ -156,17 +169,18 @@ def ideal_square(members, closed, r0=R0, r1=R1):
     if closed:
         joins.append((len(pts) - 2, 0, 0))
     for before, after, k in joins:
-        r = max(r0, r1) if closed and k == 0 else w[k]
+        # A loop joins at its start with the larger of its end radii.
+        r = max(end_radii(profile, r0, r1)) if closed and k == 0 else w[k]
         corner = square_join(pts[k], r, n_in[before + 1], n_out[after], sides[before], sides[after])
         if corner is not None:
             pieces.append(corner)
     return union(pieces, True)
 
 
-def ideal_chain(members, closed, shape, r0=R0, r1=R1):
+def ideal_chain(members, closed, shape, r0=R0, r1=R1, profile=0):
     if shape == 1:
-        return ideal_square(members, closed, r0, r1)
-    return ideal_round(members, closed, shape == 3, r0, r1)
+        return ideal_square(members, closed, r0, r1, profile)
+    return ideal_round(members, closed, shape == 3, r0, r1, profile)
 
 
 # ---- the cases: elements as written, and the strokes expected of them ----
@@ -250,7 +264,33 @@ CASES = {
 }
 
 
-def ideal_of(expected, shape, r0, r1):
+# Profiles (-pN) along chains that hold arcs, and along an arc alone: the
+# half-width follows the profile over the arc length. By name: (elements,
+# the strokes expected), as above.
+# A whole circle or ellipse takes the profile round from its angle 0 and
+# joins there with the larger end radius, as a loop of lines does.
+TILTED = Ellipse(0, 0, 20, 0, 0, 0.6, 30)
+PROFILE_CASES = {
+    "D of two lines and an arc": CASES["D of two lines and an arc"][:2],
+    "quarter arc": ([ONCE], [([Member(ONCE)], False)]),
+    "circle": ([CIRCLE], [([Member(CIRCLE)], True)]),
+    "ellipse tilted 30 degrees": ([TILTED], [([Member(TILTED)], True)]),
+}
+
+
+def ideal_of(expected, shape, r0, r1, profile=0):
+    if profile and shape != 1 and not (expected[1] and all(isinstance(m.element, Ellipse)
+                                                             for m in expected[0])):
+        # Round and pointed: the lines' ideal along the chain sampled, which
+        # also knows when a profile's pointed tip cannot be drawn and ends
+        # round (its near discs reaching behind the tip's chord). A whole
+        # curve has no tips: the tapered discs along it, as without a profile.
+        assert (r0, r1) == (R0, R1)
+        return ideal_of_lines(chain_samples(expected[0])[0], expected[1], shape, profile)
+    if profile and shape != 1:
+        return ideal_chain(expected[0], expected[1], shape, r0, r1, profile)
+    if profile:
+        return ideal_square(expected[0], expected[1], r0, r1, profile)
     if isinstance(expected, Ellipse):
         return ideal_of_curve(expected, shape, r0, r1)
     members, closed = expected
@@ -260,32 +300,38 @@ def ideal_of(expected, shape, r0, r1):
     return ideal_chain(members, closed, shape, r0, r1)
 
 
-def spine_points(expected, shape, r0, r1):
+def spine_points(expected, shape, r0, r1, profile=0):
     """Points along the expected stroke's spine, and the half-width there,
     away from its ends and corners by three radii."""
     if isinstance(expected, Ellipse):
         expected = ([Member(expected)], expected.closed)
     members, closed = expected
-    pts, _, _, along, node = chain_samples(members)
+    pts, _, _, along, node = chain_samples(members, PROFILE_STEP if profile else None)
     total = along[-1]
-    a, b = (0.0, total) if closed or shape == 1 else (r0, total - r1)
+    first, last = end_radii(profile, r0, r1)
+    a, b = (0.0, total) if closed or shape == 1 else (first, total - last)
     corners = [along[k] for k in range(len(pts)) if node[k]] + [a, b]
     # A full circle starts at its angle 0 and joins there.
     step = max(1, len(pts) // 60)
     for k in range(0, len(pts), step):
         if a < along[k] < b and all(abs(along[k] - c) > 3 * max(r0, r1) for c in corners):
-            yield pts[k], radius_at(along[k], a, b, r0, r1)
+            yield pts[k], radius_at(along[k], a, b, r0, r1, profile)
 
 
 class ArcChainGeometry(unittest.TestCase):
-    def check(self, name, shape):
-        elements, expected = CASES[name][:2]
-        r0, r1, width = CASES[name][2] if len(CASES[name]) > 2 else (R0, R1, OPTIONS)
+    def check(self, name, shape, profile=0):
+        row = PROFILE_CASES[name] if profile else CASES[name]
+        elements, expected = row[:2]
+        r0, r1, width = row[2] if len(row) > 2 else (R0, R1, OPTIONS)
         records = [e.record for e in elements]
-        areas = [ideal_of(x, shape, r0, r1) for x in expected]
-        for output in (1, 2, 3):
+        areas = [ideal_of(x, shape, r0, r1, profile) for x in expected]
+        # A profile's rows hold to the outline and to solids with it: the
+        # solids alone are the same solids.
+        for output in (1, 3) if profile else (1, 2, 3):
             with self.subTest(output=output):
                 options = ["-c", "-m%d" % shape, "-l%d" % output] + width
+                if profile:
+                    options.append("-p%d" % profile)
                 strokes, too_close = strokes_of(run(records, options))
                 self.assertFalse(too_close)
                 self.assertEqual(len(strokes), len(expected), "strokes drawn")
@@ -311,7 +357,7 @@ class ArcChainGeometry(unittest.TestCase):
                     # The half-width along the spine: every disc touches both
                     # sides (round); square ends' sides lean with the taper,
                     # and are as near as the ideal's.
-                    for p, expected_w in spine_points(x, shape, r0, r1):
+                    for p, expected_w in spine_points(x, shape, r0, r1, profile):
                         got = enclosed.boundary.distance(Point(p))
                         if shape == 1:
                             expected_w = area.boundary.distance(Point(p))
@@ -342,13 +388,70 @@ class ArcChainGeometry(unittest.TestCase):
                     self.assertLess(len(solids), bound, "solids")
 
     def test_one_curve_chain_is_its_curve(self):
-        """A chain of one arc writes the bytes -a writes for it."""
-        for shape in SHAPES:
-            for output in (1, 2, 3):
-                with self.subTest(shape=shape, output=output):
-                    options = ["-m%d" % shape, "-l%d" % output] + OPTIONS
-                    self.assertEqual(run([ONCE.record], ["-c"] + options),
-                                     run([ONCE.record], ["-a"] + options))
+        """A chain of one arc, or of a whole ellipse, writes the bytes -a
+        writes for it, with a profile or without."""
+        for curve in (ONCE, TILTED):
+            for shape in SHAPES:
+                for output, profile in [(o, 0) for o in (1, 2, 3)] + [(3, p) for p in PROFILES]:
+                    with self.subTest(curve=curve.record, shape=shape, output=output, profile=profile):
+                        options = ["-m%d" % shape, "-l%d" % output, "-p%d" % profile] + OPTIONS
+                        self.assertEqual(run([curve.record], ["-c"] + options),
+                                         run([curve.record], ["-a"] + options))
+
+    def test_turned_arc_takes_its_profile_from_the_near_end(self):
+        """-o with point 1 beside an arc's end: its profile runs from that
+        end, as along the same arc written from there; not as the arc run
+        its own way."""
+        for profile in (2, 4):
+            for way in ("-a", "-c"):
+                with self.subTest(profile=profile, way=way):
+                    options = [way, "-m2", "-l2", "-p%d" % profile] + OPTIONS
+                    turned = run(["hp1 0 31", "hp2 50 0", ONCE.record], ["-o"] + options)
+                    straight = run(["hp1 0 31", "hp2 50 0", ONCE.record],
+                                   ["-o"] + options[:3] + ["-p0"] + OPTIONS)
+                    areas = [solid_area([r for r in strokes_of(x)[0][0] if r.startswith(("sl", "sc"))])
+                             for x in (turned, run([BACK.record], options), run([ONCE.record], options),
+                                       straight)]
+                    self.assertLess(areas[0].symmetric_difference(areas[1]).area,
+                                    TOLERANCE * areas[1].length)
+                    for other in areas[2:]:
+                        self.assertGreater(areas[0].symmetric_difference(other).area, 1.0)
+
+    def test_loop_under_o_starts_at_its_point_nearest_to_point_1(self):
+        """-o with point 1 off the rounded rectangle's top right corner: the
+        loop starts at its point nearest to it, inside that corner's arc
+        (the arc's point towards point 1), and the taper runs round from
+        there; not from the loop's own start."""
+        corner = ROUNDED[3]  # about (52, 32), radius 8, from 0 to 90 degrees
+        (cx, cy), r = corner.c, corner.r
+        ref = (cx + 20 * math.cos(math.pi / 4), cy + 20 * math.sin(math.pi / 4))
+        turned = [Member(arc(cx, cy, r, 45, 90))] + [Member(e) for e in ROUNDED[4:] + ROUNDED[:3]] + \
+            [Member(arc(cx, cy, r, 0, 45))]
+        records = ["hp1 %r %r" % ref, "hp2 0 -50"] + [e.record for e in ROUNDED]
+        for shape in (1, 2):
+            with self.subTest(shape=SHAPES[shape]):
+                want = ideal_chain(turned, True, shape)
+                own_start = ideal_chain([Member(e) for e in ROUNDED], True, shape)
+                strokes, _ = strokes_of(run(records, ["-c", "-o", "-m%d" % shape, "-l3"] + OPTIONS))
+                self.assertEqual(len(strokes), 1, "strokes drawn")
+                (stroke,) = strokes
+                got = solid_area([x for x in stroke if x.startswith(("sl", "sc"))])
+                self.assertLess(deviation(got, want), TOLERANCE, "solids")
+                self.assertGreater(deviation(got, own_start), 10 * TOLERANCE, "solids as before")
+                lines = [x for x in stroke if x.startswith(" ") or x.startswith("ci")]
+                enclosed = Polygon()
+                for ring in rings_of(outline_pieces(lines), 100.0):
+                    enclosed = enclosed.symmetric_difference(Polygon(ring))
+                self.assertLess(deviation(enclosed, want), TOLERANCE, "outline")
+        # The arc cut in two is still one member of the loop.
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "JWC_TEMP.TXT"), "w", newline="") as f:
+                f.write("lg0\nly0\nlt1\nlc1\n" + "\n".join(records) + "\n")
+            done = subprocess.run(program() + ["-c", "-o", "-m2", "-l1", "-t2"] + OPTIONS, cwd=d,
+                                  capture_output=True)
+        chains = [line.split("  ")[0] for line in done.stdout.decode("latin-1").splitlines()
+                  if line.startswith("## chain")]
+        self.assertEqual(chains, ["## chain lines=4 arcs=4"])
 
     def test_trace_counts_arcs(self):
         """Level 2 prints one line per chain, saying how many of its members
@@ -372,6 +475,16 @@ def add_cases():
                 self.check(name, shape)
             slug = "".join(c if c.isalnum() else "_" for c in name)
             setattr(ArcChainGeometry, "test_%s_%s" % (slug, SHAPES[shape]), test)
+
+
+    for name in PROFILE_CASES:
+        for shape in SHAPES:
+            for profile in PROFILES:
+                def test(self, name=name, shape=shape, profile=profile):
+                    self.check(name, shape, profile)
+                slug = "".join(c if c.isalnum() else "_" for c in name)
+                setattr(ArcChainGeometry, "test_%s_%s_%s" % (slug, SHAPES[shape], PROFILES[profile]),
+                        test)
 
 
 add_cases()

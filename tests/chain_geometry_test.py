@@ -42,11 +42,9 @@ PROMISE = 1e-4 * max(R0, R1)
 # cover it: what this check's own arithmetic loses (the solids' arcs
 # densified a millionth inside, the closing of slivers by a millionth).
 COVER = 2.5e-6 * max(R0, R1)
-# Near a pointed tip of a profile, its sides head along the chord of the
-# law over the spine's first, short piece rather than along its tangent:
-# by k h / 128 (k the law's bend, h the spacing of its cuts), a few
-# millionths of the radius on these strokes.
-TIP_COVER = 6e-6 * max(R0, R1)
+# Near a pointed tip of a profile the solids cover the ideal as closely as
+# elsewhere: the tip's sides leave along the law's own tangent.
+TIP_COVER = COVER
 # The area left over where an area lies within a distance of another:
 # the rounding of the buffer that grows the other.
 SLIVER = 1e-10

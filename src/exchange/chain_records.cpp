@@ -5,6 +5,7 @@
 #include "exchange/number_format.h"
 #include "exchange/writers.h"
 #include "stroke/chain_shape.h"
+#include "stroke/curve_sides.h"
 #include "stroke/curve_stroke.h"
 
 namespace penstroke {
@@ -137,21 +138,43 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
   const ChainStroke stroke = chain_stroke(chain, style.Mode, r0, r1, writes_lines(style),
                                           style.profile, nullptr, writes_solids(style), curves);
   if (trace.level == 2) {
-    unsigned arcs = 0;
+    unsigned arcs = 0, lines = static_cast<unsigned>(lines_of(chain));
     if (curves) {
       for (const int k : curves->of_piece) arcs += k >= 0;
     }
-    trace_chain(trace, static_cast<unsigned>(lines_of(chain)) - arcs, arcs, stroke, r0, r1,
-                chain.closed, style.profile);
+    lines -= arcs;
+    // A loop started inside a member (-o) holds it in two halves, one at
+    // each end: one member still.
+    const std::vector<int>& m = chain.members;
+    if (chain.closed && m.size() > 1 && m.front() == m.back()) {
+      if (curves && !curves->of_piece.empty() && curves->of_piece.front() >= 0) {
+        --arcs;
+      } else {
+        --lines;
+      }
+    }
+    trace_chain(trace, lines, arcs, stroke, r0, r1, chain.closed, style.profile);
   }
   return write_stroke_records(fpw, trace, style, stroke, place);
 }
 
 Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
-                  double r0, double r1, StrokePlace* place) {
+                  double r0, double r1, StrokePlace* place, bool turned) {
+  // With a profile a curve is a chain of one curve member, so that its
+  // width follows the profile over its arc length as a chain's does; a
+  // whole one is a loop from its angle 0, joined there with the larger
+  // end radius.
+  if (style.profile != Profile::straight) {
+    const Curve way = turned ? reversed(curve) : curve;
+    const Point first = curve_point(way, way.start);
+    const Chain chain{{first, curve.closed ? first : curve_point(way, way.start + way.sweep)},
+                      curve.closed, 0, {0}};
+    const ChainCurves along{{0}, {way}};
+    return write_chain(fpw, trace, style, chain, turned ? r1 : r0, turned ? r0 : r1, place,
+                       &along);
+  }
   const ChainStroke stroke =
       curve_stroke(curve, style.Mode, r0, r1, writes_lines(style), writes_solids(style));
-  // Profiles shape lines alone: a curve keeps the straight taper.
   if (trace.level == 2) trace_chain(trace, 0, 1, stroke, r0, r1, curve.closed, Profile::straight);
   return write_stroke_records(fpw, trace, style, stroke, place);
 }

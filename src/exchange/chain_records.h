@@ -24,7 +24,9 @@ Drawn write_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& style,
 // The records of one stroke along a curve element (curve_stroke), as for
 // a chain: level 1 adds its construction circles, level 2 prints a line for
 // it as for a chain of one arc.
+// `turned`: r0 and r1 were swapped for -o, the curve's end being nearer;
+// a profile then runs the curve from that end instead.
 Drawn write_curve(RecordSink& fpw, const Trace& trace, const StrokeStyle& style, const Curve& curve,
-                  double r0, double r1, StrokePlace* place = nullptr);
+                  double r0, double r1, StrokePlace* place = nullptr, bool turned = false);
 
 }  // namespace penstroke

@@ -93,7 +93,7 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
     const bool turn = is_curve && turned(sel, i, start_near);
     const StrokeEnds e = start_near ? from_nearer_end(sel.ends[i], *start_near) : sel.ends[i];
     const Drawn d = is_curve ? write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve++],
-                                           turn ? r1 : r0, turn ? r0 : r1, &place)
+                                           turn ? r1 : r0, turn ? r0 : r1, &place, turn)
                              : write_stroke(fpw, trace, in_colour_of(style, state), e.p1, e.p2, r0,
                                             r1, &place);
     if (d == Drawn::stroke) continue;
@@ -105,8 +105,8 @@ void stroke_each_line(RecordSink& fpw, const Trace& trace, const StrokeStyle& st
 double squared(Point v) { return v.x * v.x + v.y * v.y; }
 
 // -o for a chain holding curves: an open one from its end nearer to
-// `ref`, its members turned round with it; a loop keeps its start (a curve
-// is not cut where a point nearest to `ref` would fall inside it).
+// `ref`, its members turned round with it (a loop is turned once its
+// curves are known: loop_from_nearest).
 void from_nearer_end_with_members(Chain& c, Point ref) {
   std::vector<Point>& v = c.points;
   if (c.closed || !(squared(v.back() - ref) < squared(v.front() - ref))) return;
@@ -186,7 +186,7 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
     StrokePlace place{host, state};
     const bool turn = turned(sel, e, start_near);
     return write_curve(fpw, trace, in_colour_of(style, state), sel.curves[curve_of[e]],
-                       turn ? r1 : r0, turn ? r0 : r1, &place);
+                       turn ? r1 : r0, turn ? r0 : r1, &place, turn);
   };
   const auto curves_before = [&](std::size_t at) {
     for (; next < at; ++next) {
@@ -218,7 +218,13 @@ void stroke_each_chain(RecordSink& fpw, const Trace& trace, const StrokeStyle& s
         along.of_piece.push_back(static_cast<int>(along.curves.size()));
         along.curves.push_back(m < 0 ? reversed(curve) : curve);
       }
-      d = write_chain(fpw, trace, in_colour, c, r0, r1, &place, &along);
+      if (start_near && c.closed) {
+        Chain from_near = c;
+        loop_from_nearest(from_near, along, *start_near);
+        d = write_chain(fpw, trace, in_colour, from_near, r0, r1, &place, &along);
+      } else {
+        d = write_chain(fpw, trace, in_colour, c, r0, r1, &place, &along);
+      }
     } else {
       d = lines_of(c) == 1
               ? write_stroke(fpw, trace, in_colour, c.points[0], c.points[1], r0, r1, &place)

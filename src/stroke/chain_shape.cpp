@@ -457,7 +457,15 @@ void build_round(const Spine& sp, const std::vector<double>& rho, const WidthLaw
         for (const ArcPart& q : common(front, p)) fronts.push_back(q);
       }
       parts = fronts;
-      b.candidates.push_back(line_edge(front.b, front.a, disc_of[k], {disc_of[k], -1, -1}));
+      // A chord within the tip's own lies where the tip's triangle meets
+      // the first piece: inside, never on the boundary.
+      const Point d = chord.to - chord.from;
+      const auto within = [&](Point p) {
+        const double f = dot(p - chord.from, d) / dot(d, d);
+        return f >= 0 && f <= 1;
+      };
+      if (!within(front.a) || !within(front.b))
+        b.candidates.push_back(line_edge(front.b, front.a, disc_of[k], {disc_of[k], -1, -1}));
     }
     for (const ArcPart& p : parts) {
       b.candidates.push_back(arc_edge({circles[k].x, circles[k].y}, circles[k].r, p.start, p.sweep,
@@ -782,9 +790,15 @@ constexpr double kRingLeastTurn = 1e-6;
 // `tips`: the lengths along where tip circles sit. `rings`: an arc of a
 // circle far enough from the tips and wider in radius than the stroke is
 // left unsampled, as arcs of at most a quarter turn each, for the union
-// to take whole (the width is even along it).
+// to take whole (the width is even along it). `toward`: the chords
+// shorten on the way into a tip too, measured from their ends nearer it;
+// else only on the way out (the straight taper's tips, drawn so before).
+// `cuts` (ascending): where a profile's law is cut, each a point sampled
+// too, with none sampled just short of it.
 Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax,
-                      const std::vector<double>& tips, bool rings) {
+                      const std::vector<double>& tips, bool rings, bool toward,
+                      const std::vector<double>& cuts) {
+  std::size_t next_cut = 0;
   Sampled out;
   const std::vector<Point>& v = chain.points;
   out.points.push_back(v[0]);
@@ -839,7 +853,12 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
     const double grow = least > rmax ? std::min(1.0, (least - rmax) / rmax) : 0.05;
     const auto step_at = [&](double at) {
       double step = m.step;
-      for (const double tip : tips) step = std::min(step, std::max(finest, grow * std::fabs(at - tip)));
+      for (const double tip : tips) {
+        // On the way in, a step of grow / (1 + grow) of the distance left
+        // leaves a piece grow times the distance of its nearer end.
+        const double part = toward && at < tip ? grow / (1 + grow) : grow;
+        step = std::min(step, std::max(finest, part * std::fabs(at - tip)));
+      }
       return step;
     };
     for (double at = from;;) {
@@ -847,6 +866,19 @@ Sampled sampled_chain(const Chain& chain, const ChainCurves& curves, double rmax
       // A tip's centre is itself a point sampled.
       for (const double tip : tips) {
         if (at < tip && next > tip) next = tip;
+      }
+      // So is a cut of the law; one that falls just past a sample would
+      // leave a piece of next to no length beside a long one, whose sides
+      // the union crosses at next to no angle (where a rounding moves the
+      // crossing far along them): a sample that near is put halfway.
+      while (next_cut < cuts.size() && cuts[next_cut] <= at) ++next_cut;
+      if (next_cut < cuts.size()) {
+        const double cut = cuts[next_cut];
+        if (next >= cut) {
+          next = cut;
+        } else if (cut - next < 0.25 * (next - at)) {
+          next = 0.5 * (at + cut);
+        }
       }
       if (!(next < from + total - 0.5 * step_at(from + total))) break;
       out.points.push_back(curve_point(c, m.lengths.parameter_at(next - from)));
@@ -949,10 +981,17 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     }
     const WidthLaw radii{r0, r1, 0, 1, 0, profile};
     std::vector<double> tips;
-    if (mode != 1 && !chain.closed) tips = {radii.first(), length - radii.last()};
+    const bool tipped = mode != 1 && !chain.closed;
+    if (tipped) tips = {radii.first(), length - radii.last()};
     // An even width along arcs, round or pointed: the union takes them whole.
     const bool rings = mode != 1 && profile == Profile::straight && r0 == r1;
-    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips, rings);
+    // The law as it is built below, cut where it will be.
+    const WidthLaw law = tipped ? WidthLaw{r0, r1, radii.first(),
+                                           (length - radii.last()) - radii.first(), 0, profile}
+                                : WidthLaw{r0, r1, 0, length, 0, profile};
+    sampled = sampled_chain(chain, *curves, std::max(r0, r1), tips, rings,
+                            profile != Profile::straight,
+                            cuts_of(law, kProfileFollow * std::max(r0, r1)));
   }
   const std::vector<Point>& v = with_curves ? sampled.points : chain.points;
   double total = 0, magnitude = 0;
@@ -1071,13 +1110,23 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
                          : with_points_at(cut, cuts_of(law, follow), kept_apart(law, follow, total),
                                           added);
     if (profile != Profile::straight || with_curves) along = sp;
+    smooth = smooth_of(sp);
     std::vector<double> rho(sp.points.size());
-    for (std::size_t j = 0; j < rho.size(); ++j) rho[j] = law.at(sp.along[j]);
+    for (std::size_t j = 0; j < rho.size(); ++j)
+      rho[j] = j < smooth.size() && smooth[j] ? law.sampled(sp.along[j]) : law.at(sp.along[j]);
     rho.front() = closed ? law.at(0) : r_first;
     rho.back() = r_last;
+    if (mode == 3 && !closed && profile != Profile::straight && rho.size() > 3) {
+      // A pointed tip's sides leave along the law's own tangent: the disc
+      // at the end of the spine's first (and last) short piece is set on
+      // it, so that the piece's outer tangents are the law's there (and
+      // not its chord's), and still touch both discs.
+      const std::size_t n = rho.size();
+      rho[1] = r_first + law.slope(sp.along.front()) * length(sp.points[1] - sp.points[0]);
+      rho[n - 2] = r_last - law.slope(sp.along.back()) * length(sp.points[n - 1] - sp.points[n - 2]);
+    }
     const Point start_end = whole.points.front(), last_end = whole.points.back();
     if (with_curves) {
-      smooth = smooth_of(sp);
       std::vector<bool> banded;
       std::vector<Solid> band;
       if (profile == Profile::straight)

@@ -235,7 +235,12 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
       const int k2 = on_side(e[i].b, s2, ub[i], sb[i]);
       if (k2 != k1 || s2 != s1) continue;
       const int k3 = on_side(mid, s3, um, sm);
-      if (k3 == k1 && s3 == s1) {
+      // A stretch across a whole curve's seam (its angle 0, where a loop
+      // joins) lies on its side at both ends of the curve's run: it stays
+      // as it is, and no run goes round through the seam.
+      const MemberCurve& m = members[static_cast<std::size_t>(k1)];
+      const bool across = m.curve.closed && std::fabs(sb[i] - sa[i]) > 0.5 * m.lengths.total;
+      if (k3 == k1 && s3 == s1 && !across) {
         on[i] = k1;
         side[i] = s1;
       }
@@ -254,7 +259,7 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
       const MemberCurve& mc = members[static_cast<std::size_t>(on[i])];
       const int sd = side[i];
       const Point a = e[i].a, b = e[last].b;
-      const double s_a = sa[i], s_b = sb[last], u_a = ua[i], u_b = ub[last];
+      const double s_a = sa[i], s_b = sb[last];
       c += len;
       // A circle's side at an even width is a circle about its centre.
       if (is_circle(mc.curve) && law.profile == Profile::straight && law.r0 == law.r1) {
@@ -300,7 +305,12 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
         for (std::size_t k = 0; k < len; ++k) out.stretches.push_back(e[(i + k) % n]);
         continue;
       }
-      const At at_a = at(mc.curve, u_a), at_b = at(mc.curve, u_b);
+      // The curve below is found by its length along: the run's ends are
+      // taken there too, or an ellipse's (whose parameter is no multiple of
+      // its length) would stand off the union's points by what the two
+      // ways of finding a point differ.
+      const At at_a = at(mc.curve, mc.lengths.parameter_at(s_a - mc.from)),
+               at_b = at(mc.curve, mc.lengths.parameter_at(s_b - mc.from));
       const Point da = a - side_point(at_a, law, discs, sd, s_a),
                   db = b - side_point(at_b, law, discs, sd, s_b);
       const double way = s_b > s_a ? 1 : -1;

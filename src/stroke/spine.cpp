@@ -211,17 +211,41 @@ double end_cut(const WidthLaw& law, double tol) {
 // spacing, is held by the lift at its far end alone (it bends by a
 // quarter of what a whole spacing does). A held stretch needs no lift:
 // its radius is straight.
+namespace {
+
+// Whether the law bends at length s along it, or within a cut's step of it.
+// A corner that took the place of the cut where a bent stretch meets a held
+// one (with_points_at moves a cut that near onto it) may lie a rounding
+// into the held one: it is lifted all the same.
+bool bends_near(const WidthLaw& law, double s, double near) {
+  const double t = (s - law.from) / law.span, e = near / law.span;
+  return std::max({profile_bend_at(law.profile, t - e), profile_bend_at(law.profile, t),
+                   profile_bend_at(law.profile, t + e)}) > 0;
+}
+
+}  // namespace
+
 double WidthLaw::lift(double s) const {
   if (profile == Profile::straight || !(span > 0)) return 0;
-  // A corner that took the place of the cut where a bent stretch meets a
-  // held one (with_points_at moves a cut that near onto it) may lie a
-  // rounding into the held one: it is lifted all the same.
-  const double near = end_cut(*this, follow), t = (s - from) / span, e = near / span;
-  const double bend = std::max({profile_bend_at(profile, t - e), profile_bend_at(profile, t),
-                                profile_bend_at(profile, t + e)});
+  const double near = end_cut(*this, follow);
   const double d = std::min(s - from, from + span - s);
-  if (!(bend > 0) || !(d > 2 * near)) return 0;
+  if (!bends_near(*this, s, near) || !(d > 2 * near)) return 0;
   return most_lift();
+}
+
+// The square of the distance lifts at least what a chord between two
+// samples falls short by: one from the end at d has the last before it
+// within d, short by at most k d^2 / 8 (k the law's bend), while the cut
+// spacing h the lift is full at keeps k h^2 / 8 within `follow`, so that
+// the lift there, 1.1 follow (d / (h / 2))^2, is 0.55 k d^2 or more.
+double WidthLaw::sampled(double s) const {
+  if (profile == Profile::straight || !(span > 0)) return radius(s);
+  const double near = end_cut(*this, follow), half = 0.5 * kEndCut * near;
+  const double d = std::min(s - from, from + span - s);
+  if (!(d < half)) return at(s);
+  if (!bends_near(*this, s, near) || !(d > 0)) return radius(s);
+  const double f = d / half;
+  return radius(s) + most_lift() * f * f;
 }
 
 double WidthLaw::most_lift() const { return profile == Profile::straight ? 0 : kLift * follow; }

@@ -73,6 +73,14 @@ struct WidthLaw {
   // it is nowhere short of the law's.
   double at(double s) const { return profile == Profile::straight ? radius(s) : radius(s) + lift(s); }
   double lift(double s) const;
+  // The radius drawn at a point sampled along a curve: as at(), but within
+  // the first spacing of an end the lift comes in as the square of the
+  // distance, full at the cut halfway across that spacing. Samples crowd
+  // toward a tip, and a whole lift between two close ones would turn their
+  // sides back off the law's, leaning a pointed tip's first pieces behind
+  // its chord; drawn straight between them the radius is still nowhere
+  // short of the law's.
+  double sampled(double s) const;
   // The most lift() adds.
   double most_lift() const;
   // The radius at the spine's start and at its end.
