@@ -261,9 +261,6 @@ WIDE = {"arc narrower than its stroke", "circle narrower than its tapered stroke
 # too (a chain of the curve's two halves): each such test is expected to
 # fail until its fault is mended, and reports when it no longer does.
 KNOWN_FAULTS = {
-    # Square ends across the loop's seam past its centre: pieces of the cut
-    # lines stay inside the area, not joined to any ring.
-    ("circle narrower than its tapered stroke", 1, "tapered"): "stray pieces",
     # Where the tapered side at the ellipse's tight ends is cut off, its
     # fitted arcs end up to 6e-6 from the union's stretches beside them.
     ("ellipse tilted 30 degrees, narrower than its stroke", 1, "tapered"): "gaps",
