@@ -257,19 +257,6 @@ CASES = {
 # do, within a millionth of a unit at these sizes (as in the arc-chain table).
 WIDE = {"arc narrower than its stroke", "circle narrower than its tapered stroke",
         "ellipse tilted 30 degrees, narrower than its stroke"}
-# Faults of the chain's builder these cases show, as it draws them under -c
-# too (a chain of the curve's two halves): each such test is expected to
-# fail until its fault is mended, and reports when it no longer does.
-KNOWN_FAULTS = {
-    # Square ends across the loop's seam past its centre: pieces of the cut
-    # lines stay inside the area, not joined to any ring.
-    ("circle narrower than its tapered stroke", 1, "tapered"): "stray pieces",
-    # Where the tapered side at the ellipse's tight ends is cut off, its
-    # fitted arcs end up to 6e-6 from the union's stretches beside them.
-    ("ellipse tilted 30 degrees, narrower than its stroke", 1, "tapered"): "gaps",
-    ("ellipse tilted 30 degrees, narrower than its stroke", 2, "tapered"): "gaps",
-    ("ellipse tilted 30 degrees, narrower than its stroke", 3, "tapered"): "gaps",
-}
 # The widths each case is drawn with, where not all.
 CASE_WIDTHS = {"circle just wider than its stroke": ["constant"],
                "circle narrower than its stroke": ["constant"],
@@ -337,8 +324,6 @@ def add_cases():
             for width in CASE_WIDTHS.get(name, WIDTHS):
                 def test(self, name=name, shape=shape, width=width):
                     self.check(name, shape, width)
-                if (name, shape, width) in KNOWN_FAULTS:
-                    test = unittest.expectedFailure(test)
                 slug = "".join(c if c.isalnum() else "_" for c in name)
                 setattr(CurveGeometry, "test_%s_%s_%s" % (slug, SHAPES[shape], width), test)
 

@@ -178,6 +178,9 @@ bool overlap(const Box& a, const Box& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
+// The box grown by d on every side.
+Box grown(const Box& b, double d) { return {b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d}; }
+
 // The corner after corner j of a polygon, round to the first: no division
 // in the loops round a piece's sides.
 std::size_t next_corner(const Piece& p, int j) {
@@ -759,7 +762,9 @@ void clip(const Edge& e, UnionInProgress& u) {
     return cover(removed, 0, total);
   };
   const auto remove = [&](int i, const Box& near) { return fresh(i, near) && weigh(i); };
-  const Box eb = box_of(e);
+  // A candidate on a piece's side, by construction, meets its box to the
+  // rounding only: grown by the tolerance within which the two are one.
+  const Box eb = grown(box_of(e), eps);
   if (u.holder >= 0 && remove(u.holder, eb)) return;
   const double along = e.arc ? e.r * e.sweep : length(e.b - e.a);
   const int parts = static_cast<int>(std::min(along / g.cell, kMostParts)) + 1;
@@ -798,7 +803,7 @@ void clip(const Edge& e, UnionInProgress& u) {
     merge(removed);
     if (cover(removed, 0, total)) return;
     if (cover(removed, f0 * total, f1 * total)) continue;
-    const Box pb = parts == 1 ? eb : box_of(part_of(e, f0, f1));
+    const Box pb = parts == 1 ? eb : grown(box_of(part_of(e, f0, f1)), eps);
     const long y0 = row(g, pb.y0), y1 = row(g, pb.y1), x0 = column(g, pb.x0), x1 = column(g, pb.x1);
     if (!held) {
       long listed = 0;

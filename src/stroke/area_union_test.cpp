@@ -71,6 +71,20 @@ TEST(AreaUnion, SharedSidesAndCoveredPiecesLeaveNoEdges) {
   EXPECT_NEAR(area_of(b, 0), 200, 1e-9);
 }
 
+// Two pieces that share a side only to the rounding, one of them a double
+// below the other: their boxes miss each other by as much, and the side is
+// still inside, as is every side two pieces share within the tolerance.
+TEST(AreaUnion, ASideSharedToTheRoundingLeavesNoEdge) {
+  const double just_above = std::nextafter(-2.0, 0.0);
+  const std::vector<Piece> pieces{polygon_piece({{0, -3}, {10, -3}, {10, -2}, {0, -2}}),
+                                  polygon_piece({{0, just_above}, {10, just_above}, {10, 0}, {0, 0}})};
+  const Boundary b = union_boundary(pieces, sides_of(pieces), 10);
+  ASSERT_EQ(b.rings.size(), 1u);
+  EXPECT_TRUE(b.rings[0].closed);
+  EXPECT_EQ(b.rings[0].count, 4u);
+  EXPECT_NEAR(area_of(b, 0), 30, 1e-9);
+}
+
 TEST(AreaUnion, ARingOfSquaresHasAHole) {
   const std::vector<Piece> pieces{polygon_piece({{0, 0}, {30, 0}, {30, 10}, {0, 10}}),
                                   polygon_piece({{20, 0}, {30, 0}, {30, 30}, {20, 30}}),

@@ -157,13 +157,13 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
     const double extra = discs ? law.at(q.s) * rate(law, q.s) : 0;
     return dot(x - q.c, q.t) + extra;
   };
-  // Which member and side x lies on, and its parameter and length there;
-  // -1 for none. Of several, the earliest interval.
-  const auto on_side = [&](Point x, int& side, double& u, double& s) {
+  // Which member and side x lies on, and its length there; -1 for none.
+  // Of several, the earliest interval.
+  const auto on_side = [&](Point x, int& side, double& s) {
     const std::int64_t ix = index(x.x), iy = index(x.y);
     std::uint32_t best = UINT32_MAX;
     int best_side = 0;
-    double best_u = 0, best_s = 0;
+    double best_s = 0;
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
         const std::uint64_t key = key_of(ix + dx, iy + dy);
@@ -200,7 +200,6 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
             if (length(side_point(here, law, discs, sd, sf) - x) <= near) {
               best = j;
               best_side = sd;
-              best_u = p.u + f * (q.u - p.u);
               best_s = sf;
               break;
             }
@@ -210,7 +209,6 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
     }
     if (best == UINT32_MAX) return -1;
     side = best_side;
-    u = best_u;
     s = best_s;
     return static_cast<int>(samples[best].member);
   };
@@ -221,7 +219,7 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
     const std::size_t n = ring.count;
     const Stretch* e = outline.stretches.data() + ring.first;
     std::vector<int> on(n, -1), side(n, 0);
-    std::vector<double> ua(n), ub(n), sa(n), sb(n);
+    std::vector<double> sa(n), sb(n);
     for (std::size_t i = 0; i < n; ++i) {
       Point mid = 0.5 * (e[i].a + e[i].b);
       if (e[i].arc >= 0) {
@@ -229,12 +227,12 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
         mid = offset(a.c, a.start + 0.5 * a.sweep, a.r);
       }
       int s1 = 0, s2 = 0, s3 = 0;
-      double um = 0, sm = 0;
-      const int k1 = on_side(e[i].a, s1, ua[i], sa[i]);
+      double sm = 0;
+      const int k1 = on_side(e[i].a, s1, sa[i]);
       if (k1 < 0) continue;
-      const int k2 = on_side(e[i].b, s2, ub[i], sb[i]);
+      const int k2 = on_side(e[i].b, s2, sb[i]);
       if (k2 != k1 || s2 != s1) continue;
-      const int k3 = on_side(mid, s3, um, sm);
+      const int k3 = on_side(mid, s3, sm);
       // A stretch across a whole curve's seam (its angle 0, where a loop
       // joins) lies on its side at both ends of the curve's run: it stays
       // as it is, and no run goes round through the seam.
@@ -305,10 +303,9 @@ void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members,
         for (std::size_t k = 0; k < len; ++k) out.stretches.push_back(e[(i + k) % n]);
         continue;
       }
-      // The curve below is found by its length along: the run's ends are
-      // taken there too, or an ellipse's (whose parameter is no multiple of
-      // its length) would stand off the union's points by what the two
-      // ways of finding a point differ.
+      // The side's ends where the fit's curve begins and ends, each at its
+      // length's own parameter: the run's ends then are the fit's, exactly
+      // (an ellipse's parameter is no multiple of its length).
       const At at_a = at(mc.curve, mc.lengths.parameter_at(s_a - mc.from)),
                at_b = at(mc.curve, mc.lengths.parameter_at(s_b - mc.from));
       const Point da = a - side_point(at_a, law, discs, sd, s_a),

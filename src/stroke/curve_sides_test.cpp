@@ -101,5 +101,52 @@ TEST(CurveSides, AnEvenWidthAlongACircleIsTwoConcentricArcs) {
   }
 }
 
+// A tapered band along an elliptic arc, its sides drawn as chords and the
+// outer one broken by a notch: each run of the sides comes back as arcs
+// that begin and end where the ring's stretches say, the notch's too, so
+// that the records written from the arcs' circles meet end to end.
+TEST(CurveSides, ATaperedSideAlongAnEllipseEndsWhereItsRunEnds) {
+  const Curve c{{3, -2}, 20, 0.3, 0.4, 0.8, 1.5, false};
+  const MemberCurve m{c, arc_length_of(c), 0, 0.5};
+  const double L = m.lengths.total;
+  const WidthLaw law{2, 0.5, 0, L, 0, Profile::straight};
+  const auto side = [&](double u, int sd) {
+    const double s = m.lengths.length_to(u);
+    const Point t = curve_tangent(c, u);
+    return curve_point(c, u) + (sd * law.at(s)) * Point{-t.y, t.x};
+  };
+  const int n = 300, notch = 137;
+  std::vector<Point> ring;
+  for (int k = 0; k <= n; ++k) {
+    const double u = c.start + c.sweep * k / n;
+    ring.push_back(side(u, -1));
+    // Out from the right side and back, between two of its points.
+    if (k == notch) ring.push_back(side(c.start + c.sweep * (k + 0.5) / n, -1) +
+                                   0.3 * (side(u, -1) - side(u, 1)));
+  }
+  for (int k = n; k >= 0; --k) ring.push_back(side(c.start + c.sweep * k / n, 1));
+  Boundary b;
+  for (std::size_t k = 0; k < ring.size(); ++k) b.stretches.push_back({ring[k], ring[(k + 1) % ring.size()], -1});
+  b.rings.push_back({0, b.stretches.size(), true});
+  fit_curve_sides(b, {m}, 0, L, law, false, 1e-4, 1e-3);
+  ASSERT_EQ(b.rings.size(), 1u);
+  int arcs = 0;
+  for (std::size_t i = 0; i < b.rings[0].count; ++i) {
+    const Stretch& e = b.stretches[i];
+    const Stretch& next = b.stretches[(i + 1) % b.rings[0].count];
+    EXPECT_EQ(next.a.x, e.b.x);
+    EXPECT_EQ(next.a.y, e.b.y);
+    if (e.arc < 0) continue;
+    ++arcs;
+    const Arc& a = b.arcs[static_cast<std::size_t>(e.arc)];
+    const Point from = offset(a.c, a.start, a.r), to = offset(a.c, a.start + a.sweep, a.r);
+    // Counter-clockwise, so either way round the ring.
+    const double off = std::min(std::max(length(from - e.a), length(to - e.b)),
+                                std::max(length(from - e.b), length(to - e.a)));
+    EXPECT_LT(off, 1e-10) << "arc " << i;
+  }
+  EXPECT_GT(arcs, 4);
+}
+
 }  // namespace
 }  // namespace penstroke
