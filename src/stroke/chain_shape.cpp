@@ -904,6 +904,8 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
     const double s0 = std::max(0.0, from - m.from), s1 = std::min(m.lengths.total, to - m.from);
     if (!(s1 > s0)) continue;
     const bool round = mode != 1;
+    // One reduction for the tilt's cosine and sine: the bits of trig::cos and trig::sin.
+    const trig::SinCos tilt = trig::sin_cos(m.curve.tilt);
     const Band band{m.curve,
                     m.lengths,
                     mode,
@@ -913,8 +915,8 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
                     slope,
                     round ? slope : 0,
                     round ? std::sqrt(1 - slope * slope) : 1,
-                    trig::cos(m.curve.tilt),
-                    trig::sin(m.curve.tilt)};
+                    tilt.cos,
+                    tilt.sin};
     const bool exact = is_circle(m.curve) && slope == 0;
     band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
                 (exact ? 1 : kBandMargin) * tol, solids);
