@@ -270,6 +270,21 @@ Span segment_in_cut_disc(const Edge& e, const CutDisc& p, int index, double eps)
   return in;
 }
 
+// Whether 2 r sin h <= eps, h = acos(kappa), |kappa| < 1, as trig::sin has
+// it: sin h is sqrt((1 - kappa)(1 + kappa)) to far within `margin`, whose
+// first term covers the roundings of the product and the root and whose
+// second those of h and its sine, so that only a chord within the margin
+// of eps needs the sine itself. The product grows with its factor, r >= 0.
+bool chord_within(double h, double kappa, double r, double eps) {
+  const double s = std::sqrt((1 - kappa) * (1 + kappa));
+  const double margin = 1e-12 * s + 1e-14;
+  if (r >= 0 && std::isfinite(r) && std::isfinite(s)) {
+    if (2 * r * (s + margin) <= eps) return true;
+    if (2 * r * (s - margin) > eps) return false;
+  }
+  return 2 * r * trig::sin(h) <= eps;
+}
+
 // The angles u, from the arc's start and in [0, 2pi), at which
 // cos(start + u - beta) > kappa: nothing, everything or one interval,
 // which may wrap past 2pi and so be two. `r` turns the tolerance from a
@@ -279,7 +294,7 @@ Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa <= -1) return {{0, kTwoPi}};
   const double h = trig::acos(kappa);
   // The chord the two cut off: shorter than the tolerance, a touch.
-  const bool short_chord = 2 * r * trig::sin(h) <= eps;
+  const bool short_chord = chord_within(h, kappa, r, eps);
   if (short_chord || h <= kTouchAngle) {
     if (kappa > 0) return {};
   }
