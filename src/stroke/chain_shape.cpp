@@ -895,11 +895,22 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
   const double from = sp.along.front(), to = sp.along.back();
   // The segments inside each member, found once for all members: a chain
   // of many short curves has as many members as segments, near enough.
-  std::vector<std::vector<std::size_t>> runs(banded ? members.size() : 0);
-  for (std::size_t i = 0; banded && i < banded->size(); ++i) {
-    const int m = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
-    if (m >= 0) runs[static_cast<std::size_t>(m)].push_back(i);
+  // Member k's segments are runs[first[k]] to runs[first[k + 1] - 1], in order.
+  std::vector<int> member_of(banded ? banded->size() : 0);
+  std::vector<std::size_t> first(banded ? members.size() + 1 : 0, 0), runs;
+  for (std::size_t i = 0; i < member_of.size(); ++i) {
+    member_of[i] = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
+    if (member_of[i] >= 0) ++first[static_cast<std::size_t>(member_of[i]) + 1];
   }
+  for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  if (banded) {
+    runs.resize(first.back());
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < member_of.size(); ++i) {
+      if (member_of[i] >= 0) runs[next[static_cast<std::size_t>(member_of[i])]++] = i;
+    }
+  }
+  BandScratch scratch;
   for (std::size_t k = 0; k < members.size(); ++k) {
     const MemberCurve& m = members[k];
     if (!(wide < 0.9 * least_radius(m.curve))) continue;
@@ -922,18 +933,19 @@ void band_members(const Spine& sp, const std::vector<MemberCurve>& members, cons
                       tilt.sin};
       const bool exact = is_circle(m.curve) && slope == 0;
       band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
-                  (exact ? 1 : kBandMargin) * tol, *solids);
+                  (exact ? 1 : kBandMargin) * tol, *solids, scratch);
       fold_solids(*solids, b);
     }
     if (!banded) continue;
     // The segments at the band's two ends keep their quadrilaterals: they
     // share their corners with the joins and tips beside them, where the
     // band's own ends may lie a rounding apart, and leave no crack between.
-    const std::vector<std::size_t>& run = runs[k];
-    for (std::size_t j = 1; j + 1 < run.size(); ++j) (*banded)[run[j]] = true;
+    const std::size_t* run = runs.data() + first[k];
+    const std::size_t count = first[k + 1] - first[k];
+    for (std::size_t j = 1; j + 1 < count; ++j) (*banded)[run[j]] = true;
     // A whole arc has no quadrilateral: the band covers it, end to end.
-    for (const std::size_t i : run) {
-      if (!is_line(sp, i)) (*banded)[i] = true;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!is_line(sp, run[j])) (*banded)[run[j]] = true;
     }
   }
 }
