@@ -1,6 +1,7 @@
 #include "stroke/area_union.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -120,13 +121,23 @@ void grow(Box& b, Point p) {
   b.y1 = std::max(b.y1, p.y);
 }
 
-Box arc_box(Point c, double r, double start, double sweep);
+Box arc_box(Point c, double r, Point from, Point to, double start, double sweep);
+
+// The unit vectors at the quarter turns k pi/2, k = 0 to 3, that boxes of
+// arcs reach out to: the same bits as unit(k * PAI / 2), worked out once.
+const std::array<Point, 4>& quarter_units() {
+  static const std::array<Point, 4> units{unit(0 * PAI / 2), unit(1 * PAI / 2), unit(2 * PAI / 2),
+                                          unit(3 * PAI / 2)};
+  return units;
+}
 
 Box box_of(const Piece& p) {
   if (p.n == -2) {
     const Sector& q = p.sector;
-    Box b = arc_box(q.c, q.ro, q.start, q.sweep);
-    const Box inner = arc_box(q.c, q.ri, q.start, q.sweep);
+    // Both arcs end on the same two rays: their directions once for both.
+    const Point from = unit(q.start), to = unit(q.start + q.sweep);
+    Box b = arc_box(q.c, q.ro, from, to, q.start, q.sweep);
+    const Box inner = arc_box(q.c, q.ri, from, to, q.start, q.sweep);
     grow(b, {inner.x0, inner.y0});
     grow(b, {inner.x1, inner.y1});
     return b;
@@ -148,15 +159,17 @@ double turn(double a) {
   return a >= kTwoPi ? 0 : a;
 }
 
-// The box of an arc counter-clockwise from `start` by `sweep`: its ends and
-// its extreme points on the axes, where it passes them.
-Box arc_box(Point c, double r, double start, double sweep) {
-  const Point a = offset(c, start, r);
+// The box of an arc counter-clockwise from `start` by `sweep`, its ends
+// c + r from and c + r to: its ends and its extreme points on the axes,
+// where it passes them.
+Box arc_box(Point c, double r, Point from, Point to, double start, double sweep) {
+  const Point a = c + r * from;
   Box b{a.x, a.y, a.x, a.y};
-  grow(b, offset(c, start + sweep, r));
+  grow(b, c + r * to);
+  const std::array<Point, 4>& quarter = quarter_units();
   for (int k = 0; k < 4; ++k) {
     const double at = k * PAI / 2;
-    if (turn(at - start) <= sweep) grow(b, offset(c, at, r));
+    if (turn(at - start) <= sweep) grow(b, c + r * quarter[static_cast<std::size_t>(k)]);
   }
   return b;
 }
@@ -166,9 +179,10 @@ Box box_of(const Edge& e) {
   grow(b, e.b);
   if (e.arc) {
     // The arc's extreme points on the axes, where it passes them.
+    const std::array<Point, 4>& quarter = quarter_units();
     for (int k = 0; k < 4; ++k) {
       const double at = k * PAI / 2;
-      if (turn(at - e.start) <= e.sweep) grow(b, offset(e.c, at, e.r));
+      if (turn(at - e.start) <= e.sweep) grow(b, e.c + e.r * quarter[static_cast<std::size_t>(k)]);
     }
   }
   return b;
@@ -259,6 +273,21 @@ Span segment_in_cut_disc(const Edge& e, const CutDisc& p, int index, double eps)
   return in;
 }
 
+// Whether 2 r sin h <= eps, h = acos(kappa), |kappa| < 1, as trig::sin has
+// it: sin h is sqrt((1 - kappa)(1 + kappa)) to far within `margin`, whose
+// first term covers the roundings of the product and the root and whose
+// second those of h and its sine, so that only a chord within the margin
+// of eps needs the sine itself. The product grows with its factor, r >= 0.
+bool chord_within(double h, double kappa, double r, double eps) {
+  const double s = std::sqrt((1 - kappa) * (1 + kappa));
+  const double margin = 1e-12 * s + 1e-14;
+  if (r >= 0 && std::isfinite(r) && std::isfinite(s)) {
+    if (2 * r * (s + margin) <= eps) return true;
+    if (2 * r * (s - margin) > eps) return false;
+  }
+  return 2 * r * trig::sin(h) <= eps;
+}
+
 // The angles u, from the arc's start and in [0, 2pi), at which
 // cos(start + u - beta) > kappa: nothing, everything or one interval,
 // which may wrap past 2pi and so be two. `r` turns the tolerance from a
@@ -268,7 +297,7 @@ Spans cos_above(double start, double beta, double kappa, double r, double eps) {
   if (kappa <= -1) return {{0, kTwoPi}};
   const double h = trig::acos(kappa);
   // The chord the two cut off: shorter than the tolerance, a touch.
-  const bool short_chord = 2 * r * trig::sin(h) <= eps;
+  const bool short_chord = chord_within(h, kappa, r, eps);
   if (short_chord || h <= kTouchAngle) {
     if (kappa > 0) return {};
   }
@@ -700,6 +729,23 @@ Edge part_of(const Edge& e, double f0, double f1) {
   return p;
 }
 
+// The box of part_of(e, f0, f1) for an arc, the same bits: the direction
+// of the part's end is kept in `end` for the next part, whose start mostly
+// lies at the very same angle, so that one sine and cosine serve both.
+struct EndDirection {
+  double angle;
+  Point u;
+  bool known;  // u is unit(angle)
+};
+
+Box arc_part_box(const Edge& e, double f0, double f1, EndDirection& end) {
+  const double start = e.start + f0 * e.sweep, sweep = (f1 - f0) * e.sweep;
+  const bool same = end.known && end.angle == start && std::signbit(end.angle) == std::signbit(start);
+  const Point from = same ? end.u : unit(start);
+  end = {start + sweep, unit(start + sweep), true};
+  return arc_box(e.c, e.r, from, end.u, start, sweep);
+}
+
 // The parts of `e` outside every piece but those it touches by construction.
 // Where pieces overlap heavily, most candidates lie wholly inside one of
 // them: the piece that held the last candidate, then those that hold the
@@ -798,12 +844,14 @@ void clip(const Edge& e, UnionInProgress& u) {
     return false;
   };
   bool held = false;  // the holders have been looked at
+  EndDirection end{0, {}, false};
   for (int j = 0; j < parts; ++j) {
     const double f0 = static_cast<double>(j) / parts, f1 = static_cast<double>(j + 1) / parts;
     merge(removed);
     if (cover(removed, 0, total)) return;
     if (cover(removed, f0 * total, f1 * total)) continue;
-    const Box pb = parts == 1 ? eb : grown(box_of(part_of(e, f0, f1)), eps);
+    const Box pb = parts == 1 ? eb
+                   : grown(e.arc ? arc_part_box(e, f0, f1, end) : box_of(part_of(e, f0, f1)), eps);
     const long y0 = row(g, pb.y0), y1 = row(g, pb.y1), x0 = column(g, pb.x0), x1 = column(g, pb.x1);
     if (!held) {
       long listed = 0;

@@ -913,52 +913,71 @@ constexpr double kBandMargin = 0.8;
 // the band's solids between the member's ends on the spine drawn, in place
 // of a quadrilateral per sample chord; `banded` tells, by segment of the
 // spine, which the band covers. `law` is the spine's: linear in the arc
-// length, so along a member too.
+// length, so along a member too. Either may be null: the segments are
+// wanted before the spine's own solids are made, and the band's solids
+// after them, added to the same vector in place of a copy of them all.
 // Solids not written are folded member by member (b, fold_solids).
 void band_members(const Spine& sp, const std::vector<MemberCurve>& members, const WidthLaw& law,
-                  int mode, double tol, std::vector<bool>& banded, std::vector<Solid>& solids,
+                  int mode, double tol, std::vector<bool>* banded, std::vector<Solid>* solids,
                   const Built& b) {
-  banded.assign(pieces_of(sp), false);
+  if (banded) banded->assign(pieces_of(sp), false);
   const double slope = (law.r1 - law.r0) / law.span;
   const double wide = std::max(law.r0, law.r1);
   if (!(std::fabs(slope) < 1)) return;
   const double from = sp.along.front(), to = sp.along.back();
   // The segments inside each member, found once for all members: a chain
   // of many short curves has as many members as segments, near enough.
-  std::vector<std::vector<std::size_t>> runs(members.size());
-  for (std::size_t i = 0; i < banded.size(); ++i) {
-    const int m = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
-    if (m >= 0) runs[static_cast<std::size_t>(m)].push_back(i);
+  // Member k's segments are runs[first[k]] to runs[first[k + 1] - 1], in order.
+  std::vector<int> member_of(banded ? banded->size() : 0);
+  std::vector<std::size_t> first(banded ? members.size() + 1 : 0, 0), runs;
+  for (std::size_t i = 0; i < member_of.size(); ++i) {
+    member_of[i] = member_at(members, 0.5 * (sp.along[i] + sp.along[i + 1]));
+    if (member_of[i] >= 0) ++first[static_cast<std::size_t>(member_of[i]) + 1];
   }
+  for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+  if (banded) {
+    runs.resize(first.back());
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (std::size_t i = 0; i < member_of.size(); ++i) {
+      if (member_of[i] >= 0) runs[next[static_cast<std::size_t>(member_of[i])]++] = i;
+    }
+  }
+  BandScratch scratch;
   for (std::size_t k = 0; k < members.size(); ++k) {
     const MemberCurve& m = members[k];
     if (!(wide < 0.9 * least_radius(m.curve))) continue;
     const double s0 = std::max(0.0, from - m.from), s1 = std::min(m.lengths.total, to - m.from);
     if (!(s1 > s0)) continue;
-    const bool round = mode != 1;
-    const Band band{m.curve,
-                    m.lengths,
-                    mode,
-                    0,
-                    m.lengths.total,
-                    law.radius(m.from),
-                    slope,
-                    round ? slope : 0,
-                    round ? std::sqrt(1 - slope * slope) : 1,
-                    trig::cos(m.curve.tilt),
-                    trig::sin(m.curve.tilt)};
-    const bool exact = is_circle(m.curve) && slope == 0;
-    band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
-                (exact ? 1 : kBandMargin) * tol, solids);
-    fold_solids(solids, b);
+    if (solids) {
+      const bool round = mode != 1;
+      // One reduction for the tilt's cosine and sine: the bits of trig::cos and trig::sin.
+      const trig::SinCos tilt = trig::sin_cos(m.curve.tilt);
+      const Band band{m.curve,
+                      m.lengths,
+                      mode,
+                      0,
+                      m.lengths.total,
+                      law.radius(m.from),
+                      slope,
+                      round ? slope : 0,
+                      round ? std::sqrt(1 - slope * slope) : 1,
+                      tilt.cos,
+                      tilt.sin};
+      const bool exact = is_circle(m.curve) && slope == 0;
+      band_solids(band, m.lengths.parameter_at(s0), m.lengths.parameter_at(s1), exact,
+                  (exact ? 1 : kBandMargin) * tol, *solids, scratch);
+      fold_solids(*solids, b);
+    }
+    if (!banded) continue;
     // The segments at the band's two ends keep their quadrilaterals: they
     // share their corners with the joins and tips beside them, where the
     // band's own ends may lie a rounding apart, and leave no crack between.
-    const std::vector<std::size_t>& run = runs[k];
-    for (std::size_t j = 1; j + 1 < run.size(); ++j) banded[run[j]] = true;
+    const std::size_t* run = runs.data() + first[k];
+    const std::size_t count = first[k + 1] - first[k];
+    for (std::size_t j = 1; j + 1 < count; ++j) (*banded)[run[j]] = true;
     // A whole arc has no quadrilateral: the band covers it, end to end.
-    for (const std::size_t i : run) {
-      if (!is_line(sp, i)) banded[i] = true;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!is_line(sp, run[j])) (*banded)[run[j]] = true;
     }
   }
 }
@@ -1086,11 +1105,11 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       for (std::size_t k = 0; k < joinless.size(); ++k)
         joinless[k] = smooth[k] || (!added.empty() && added[k]);
       std::vector<bool> banded;
-      std::vector<Solid> band;
-      if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
+      const double tol = kSideTolerance * std::max(r0, r1);
+      if (profile == Profile::straight) band_members(sp, members, law, mode, tol, &banded, nullptr, b);
       build_square(sp, rho, r_first, r_last, slope, joinless, outline, out, b, heading, banded);
-      out.solids.insert(out.solids.end(), band.begin(), band.end());
+      if (profile == Profile::straight)
+        band_members(sp, members, law, mode, tol, nullptr, &out.solids, b);
       fold_solids(out.solids, b);
     } else {
       build_square(sp, rho, r_first, r_last, slope, added, outline, out, b);
@@ -1128,12 +1147,8 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
     const Point start_end = whole.points.front(), last_end = whole.points.back();
     if (with_curves) {
       std::vector<bool> banded;
-      std::vector<Solid> band;
-      if (profile == Profile::straight)
-        band_members(sp, members, law, mode, kSideTolerance * std::max(r0, r1), banded, band, b);
-      // Room for the band's solids beside the segments' and discs', which
-      // they join once these are made: no second copy of all of them.
-      if (solids) out.solids.reserve(band.size() + 2 * pieces_of(sp) + 4);
+      const double tol = kSideTolerance * std::max(r0, r1);
+      if (profile == Profile::straight) band_members(sp, members, law, mode, tol, &banded, nullptr, b);
       std::vector<RingArc> rings;
       if (!sp.bulge.empty()) {
         rings.resize(pieces_of(sp));
@@ -1147,7 +1162,8 @@ ChainStroke chain_stroke(const Chain& chain, int mode, double r0, double r1, boo
       }
       build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b, smooth,
                   kCurveSag * std::max(r0, r1), banded, rings);
-      out.solids.insert(out.solids.end(), band.begin(), band.end());
+      if (profile == Profile::straight)
+        band_members(sp, members, law, mode, tol, nullptr, &out.solids, b);
       fold_solids(out.solids, b);
     } else {
       build_round(sp, rho, law, mode == 3, start_end, last_end, eps, outline, out, b);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "stroke/chain_shape.h"
@@ -80,5 +81,16 @@ struct Band {
 // exact_outer, the outer side is a circle about the curve's centre.
 void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
                  std::vector<Solid>& solids);
+
+// What band_solids works in, kept by a caller that makes many bands (a
+// chain of short arcs, one an arc) so that their room is made once.
+struct BandScratch {
+  std::vector<Band::Sample> at_u;                     // the samples at the chords' ends
+  std::vector<std::pair<double, Band::Sample>> asked;  // those of the search for one chord
+  std::vector<double> u;                               // the chords' ends
+  std::vector<Point> in, out;                          // the inner and outer sides there
+};
+void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
+                 std::vector<Solid>& solids, BandScratch& scratch);
 
 }  // namespace penstroke

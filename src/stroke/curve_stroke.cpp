@@ -183,14 +183,22 @@ ChainStroke wide_stroke(const Curve& curve, int mode, double r0, double r1, bool
 // solid arc laid on the outer side, which covers what lies beyond.
 void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
                  std::vector<Solid>& solids) {
+  BandScratch scratch;
+  band_solids(band, u0, u1, exact_outer, tol, solids, scratch);
+}
+
+void band_solids(const Band& band, double u0, double u1, bool exact_outer, double tol,
+                 std::vector<Solid>& solids, BandScratch& scratch) {
   const int inner = band.curve.flat > 0 ? 1 : -1, outer = -inner;
   // Each chord of the inner side as long as keeps its middle within tol:
   // out from the last one's length, doubling while it holds, then halving
   // between what holds and what not.
-  std::vector<Band::Sample> at_u{band.sample(u0)};  // the samples at u
+  std::vector<Band::Sample>& at_u = scratch.at_u;  // the samples at u
+  at_u.assign(1, band.sample(u0));
   // The search asks for the same parameters again and again (a doubled or
   // halved step, its middle, the next chord's start): each is sampled once.
-  std::vector<std::pair<double, Band::Sample>> asked;
+  std::vector<std::pair<double, Band::Sample>>& asked = scratch.asked;
+  asked.clear();
   const auto sampled = [&](double p) -> const Band::Sample& {
     for (const auto& [v, s] : asked) {
       if (v == p) return s;
@@ -240,7 +248,8 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     const Point d = c - a;
     return std::fabs(cross(d, m - a)) <= tol * length(d);
   };
-  std::vector<double> u{u0};
+  std::vector<double>& u = scratch.u;
+  u.assign(1, u0);
   const double least = 1e-9 * (u1 - u0);
   double h = (u1 - u0) / 8;
   while (u.back() < u1) {
@@ -269,7 +278,9 @@ void band_solids(const Band& band, double u0, double u1, bool exact_outer, doubl
     at_u.push_back(sampled(u.back()));
   }
   const std::size_t n = u.size();
-  std::vector<Point> in(n), out(n);
+  std::vector<Point>&in = scratch.in, &out = scratch.out;
+  in.assign(n, Point{});
+  out.assign(n, Point{});
   for (std::size_t k = 0; k < n; ++k) {
     in[k] = band.point(at_u[k], inner);
     out[k] = band.point(at_u[k], outer);
