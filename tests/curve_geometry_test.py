@@ -252,11 +252,13 @@ CASES = {
     "arc narrower than its stroke": Ellipse(0, 0, 2, 0, 270),
     "circle narrower than its tapered stroke": Ellipse(1, -2, 1.5),
     "ellipse tilted 30 degrees, narrower than its stroke": Ellipse(0, 0, 20, 0, 0, 0.3, 30),
+    # An arc of 340 degrees whose ends' discs overlap across its gap of 6.9.
+    "arc nearly closed": Ellipse(0, 0, 20, 100, 80),
 }
-# Drawn by the chain's builder: their outlines' pieces meet as a chain's
+# Drawn by the chain's builder (an arc whose ends overlap too): their outlines' pieces meet as a chain's
 # do, within a millionth of a unit at these sizes (as in the arc-chain table).
 WIDE = {"arc narrower than its stroke", "circle narrower than its tapered stroke",
-        "ellipse tilted 30 degrees, narrower than its stroke"}
+        "ellipse tilted 30 degrees, narrower than its stroke", "arc nearly closed"}
 # The widths each case is drawn with, where not all.
 CASE_WIDTHS = {"circle just wider than its stroke": ["constant"],
                "circle narrower than its stroke": ["constant"],

@@ -84,8 +84,9 @@ TEST(Curves, ACircleOfEvenWidthIsTwoConcentricCircles) {
 TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
   // A quarter of radius 5: 7.85 long, under twice the start radius of 4.
   const std::string arc = "ci 0 0 5 0 90 1 0\n";
-  const std::string kept_arcs = "ci 0 0 30 0 350 1 0\n", wide = "ci 0 0 4.4 0 180 1 0\n";
-  const std::string others = wide + kept_arcs;
+  // Drawn: an arc wider than its radius, and one whose ends' discs overlap.
+  const std::string nearly_closed = "ci 0 0 30 0 350 1 0\n", wide = "ci 0 0 4.4 0 180 1 0\n";
+  const std::string others = wide + nearly_closed;
   for (const char* mode : {"-a", "-c"}) {
     SCOPED_TRACE(mode);
     const Outcome c =
@@ -94,11 +95,11 @@ TEST(Curves, AnArcTooShortForItsTipsIsKeptWithTheWarning) {
     const ResultParts parts = split_result(c.result);
     EXPECT_TRUE(parts.too_close);
     const bool chains = std::string(mode) == "-c";
-    EXPECT_EQ(parts.head, native_text(chains ? kHead : kHead + arc + kept_arcs));
-    for (const char* kept : {"ci 0 0 5 0 90 1 0", "ci 0 0 30 0 350 1 0"}) {
-      EXPECT_EQ(count(parts.strokes, kept), chains ? 1u : 0u) << kept;
+    EXPECT_EQ(parts.head, native_text(chains ? kHead : kHead + arc));
+    EXPECT_EQ(count(parts.strokes, "ci 0 0 5 0 90 1 0"), chains ? 1u : 0u);
+    for (const char* drawn : {"ci 0 0 4.4 0 180 1 0", "ci 0 0 30 0 350 1 0"}) {
+      EXPECT_EQ(count(c.result, drawn), 0u) << drawn;
     }
-    EXPECT_EQ(count(c.result, "ci 0 0 4.4 0 180 1 0"), 0u);
     const Outcome wide = run(kHead + others + "ci 50 50 20\n", {mode, "-m2", "-l3", "-s40", "-e10"});
     EXPECT_FALSE(split_result(wide.result).too_close);
   }

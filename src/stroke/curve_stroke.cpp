@@ -133,6 +133,17 @@ bool band_clears(const Curve& curve, double r0, double r1) {
   return std::max(r0, r1) < 0.9 * least_radius(curve);
 }
 
+// Whether the band alone draws the curve: it must clear its cusps, and an
+// open arc of more than a half turn must keep its two ends' discs apart,
+// for the band's sides do not cut each other where the ends overlap.
+bool band_draws(const Curve& curve, double r0, double r1) {
+  if (!band_clears(curve, r0, r1)) return false;
+  if (curve.closed || !(curve.sweep > PAI)) return true;
+  const Point first = curve_point(curve, curve.start);
+  const Point last = curve_point(curve, curve.start + curve.sweep);
+  return length(last - first) > 2 * (r0 + r1);
+}
+
 CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r1) {
   if (!std::isfinite(total) || !(total > 0) || r0 < 0 || r1 < 0 || (r0 == 0 && r1 == 0) ||
       mode < 1) {
@@ -141,20 +152,15 @@ CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r
   const bool tips_fit = mode == 1 || (2 * r0 < total && 2 * r1 < total);
   if (!curve.closed && !tips_fit) return CurveDraws::too_close;
   if (mode > 3) return CurveDraws::no;
-  // Too wide for the band, the chain's union draws it (wide_stroke): a
-  // whole curve as a loop, whose round ends need the same room as any.
-  if (!band_clears(curve, r0, r1)) return tips_fit ? CurveDraws::yes : CurveDraws::too_close;
-  const Point first = curve_point(curve, curve.start);
-  const Point last = curve_point(curve, curve.start + curve.sweep);
-  if (!curve.closed && curve.sweep > PAI && !(length(last - first) > 2 * (r0 + r1))) {
-    return CurveDraws::no;
-  }
+  // Where the band alone cannot, the chain's union draws it (wide_stroke):
+  // a whole curve as a loop, whose round ends need the same room as any.
+  if (!band_draws(curve, r0, r1)) return tips_fit ? CurveDraws::yes : CurveDraws::too_close;
   return CurveDraws::yes;
 }
 
-// A stroke too wide for the band: the union of the discs along the curve,
-// its inner side cut off where they reach past it, as chain_stroke builds
-// it. An open curve is a chain of one member; a whole one is a loop of its
+// A stroke the band cannot draw (too wide, or an open arc whose ends'
+// discs overlap): the union of the discs along the curve, its inner side
+// cut off where they reach past it, as chain_stroke builds it. An open curve is a chain of one member; a whole one is a loop of its
 // two halves from its start, for the sides are drawn again as arcs run by
 // run between the loop's nodes, and a loop of one member has no node but
 // its seam.
@@ -372,7 +378,7 @@ ChainStroke curve_stroke(const Curve& curve, int mode, double r0, double r1, boo
   const CurveDraws d = draws(curve, total, mode, r0, r1);
   out.too_close = d == CurveDraws::too_close;
   if (d != CurveDraws::yes) return out;
-  if (!band_clears(curve, r0, r1)) return wide_stroke(curve, mode, r0, r1, outline, solids);
+  if (!band_draws(curve, r0, r1)) return wide_stroke(curve, mode, r0, r1, outline, solids);
   const bool closed = curve.closed;
   const double wide = std::max(r0, r1);
   const Point first = curve_point(curve, curve.start), last = curve_point(curve, curve.start + curve.sweep);

@@ -120,7 +120,8 @@ TEST(CurveStroke, WideStrokesAreDrawnWhereTheirTipsFit) {
       {"a small circle, round tips past half its length", small, 2, 4, 1, CurveDraws::too_close},
       {"a small circle of even width: a disc", small, 2, 4, 4, CurveDraws::yes},
       {"an ellipse past its tightest radius", ellipse, 3, 2.5, 2.5, CurveDraws::yes},
-      {"an arc whose ends nearly meet", nearly_closed, 2, 4, 1, CurveDraws::no},
+      {"an arc whose ends nearly meet: the union takes the overlap", nearly_closed, 2, 4, 1,
+       CurveDraws::yes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
