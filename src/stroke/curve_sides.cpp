@@ -108,8 +108,12 @@ Point member_tangent(const MemberCurve& m, double s) {
 }
 
 double sample_step(double least, double sag) {
-  // A chord h of a circle of radius r strays r - sqrt(r^2 - h^2 / 4) from it.
-  return std::min(2 * std::sqrt(std::max(0.0, sag * (2 * least - sag))), least / 20);
+  // A chord h of a circle of radius r strays r - sqrt(r^2 - h^2 / 4) from it;
+  // no chord of at most a half turn strays more than r, so a sag past r
+  // asks no more (else a stroke 10^5 times its curve's radius wide asked
+  // for chords of no length, millions of them).
+  const double s = std::min(sag, least);
+  return std::min(2 * std::sqrt(std::max(0.0, s * (2 * least - s))), least / 20);
 }
 
 void fit_curve_sides(Boundary& outline, const std::vector<MemberCurve>& members, double lo,
