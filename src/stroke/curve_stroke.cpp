@@ -122,22 +122,20 @@ double crossing(const Band& band, int side, Point p, double r, double in, double
 }
 
 
-// Whether the band's sides stay clear of the cusps they grow where the
-// stroke is as wide as the curve's radius: a circle of even width keeps
-// concentric sides while narrower than its radius (every disc along it
-// touches the inner circle from outside), and a whole one wider than that
-// is a disc; other sides are fitted, and kept a tenth inside the tightest
-// radius.
-bool band_clears(const Curve& curve, double r0, double r1) {
-  if (is_circle(curve) && r0 == r1) return curve.closed || r0 < std::fabs(curve.r);
-  return std::max(r0, r1) < 0.9 * least_radius(curve);
-}
-
-// Whether the band alone draws the curve: it must clear its cusps, and an
-// open arc of more than a half turn must keep its two ends' discs apart,
-// for the band's sides do not cut each other where the ends overlap.
+// Whether the band alone draws the curve. Its sides must stay clear of the
+// cusps they grow where the stroke is as wide as the curve's radius: a
+// circle of even width keeps concentric sides while narrower than its
+// radius (every disc along it touches the inner circle from outside), and
+// a whole one wider than that is a disc; other sides are fitted, and kept
+// a tenth inside the tightest radius. And an open arc of more than a half
+// turn must keep its two ends' discs apart, for the band's sides do not
+// cut each other where the ends overlap.
 bool band_draws(const Curve& curve, double r0, double r1) {
-  if (!band_clears(curve, r0, r1)) return false;
+  if (is_circle(curve) && r0 == r1) {
+    if (!(curve.closed || r0 < std::fabs(curve.r))) return false;
+  } else if (!(std::max(r0, r1) < 0.9 * least_radius(curve))) {
+    return false;
+  }
   if (curve.closed || !(curve.sweep > PAI)) return true;
   const Point first = curve_point(curve, curve.start);
   const Point last = curve_point(curve, curve.start + curve.sweep);
@@ -154,8 +152,7 @@ CurveDraws draws(const Curve& curve, double total, int mode, double r0, double r
   if (mode > 3) return CurveDraws::no;
   // Where the band alone cannot, the chain's union draws it (wide_stroke):
   // a whole curve as a loop, whose round ends need the same room as any.
-  if (!band_draws(curve, r0, r1)) return tips_fit ? CurveDraws::yes : CurveDraws::too_close;
-  return CurveDraws::yes;
+  return tips_fit || band_draws(curve, r0, r1) ? CurveDraws::yes : CurveDraws::too_close;
 }
 
 // A stroke the band cannot draw (too wide, or an open arc whose ends'
